@@ -1,0 +1,6 @@
+#include "fabout.h"
+
+fAbout::fAbout(QWidget *parent)
+    : QDialog(parent)
+{
+}

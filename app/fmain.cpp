@@ -1,0 +1,304 @@
+#include "fmain.h"
+
+#include "assets.h"
+#include "label.h"
+#include "picturebox.h"
+#include "units.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+// Design positions and sizes, in pixels of the client area.
+constexpr QRect Image1Rect{5, 2, 16, 16};
+constexpr QPoint TopLeftPos{24, 7};
+constexpr QRect SizeGlyphRect{4, 21, 16, 16};
+constexpr QPoint HeightWidthPos{24, 26};
+constexpr QRect PreviewRect{116, 3, 36, 36};
+constexpr QRect SwatchRect{3, 44, 16, 16};
+constexpr QPoint ColourLabelPos{23, 47};
+constexpr QRect ViewRect{3, 63, 132, 132};
+constexpr QRect ZoomRect{140, 62, 18, 133};
+
+constexpr int RefreshInterval = 10; // milliseconds
+constexpr int ZoomMax = 15;
+
+Label *makeLabel(QWidget *parent, QPoint pos, const QString &text)
+{
+    auto *label = new Label(parent);
+    label->move(pos);
+    label->setCaption(text);
+    return label;
+}
+
+QLabel *makeGlyph(QWidget *parent, const QRect &rect, const QPixmap &glyph)
+{
+    auto *image = new QLabel(parent);
+    image->setGeometry(rect);
+    image->setScaledContents(true);
+    image->setPixmap(glyph);
+    return image;
+}
+
+} // namespace
+
+fMain::fMain(QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                              | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Specklet"));
+    setWindowIcon(assets::mainIcon());
+    // The layout was drawn for an 8-point font; larger defaults would not fit the fixed window.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
+    createControls();
+    createMenus();
+    // A fixed border: the window is exactly the menu bar above the client area.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    connectHandlers();
+    tmrRefresh->start();
+    // The window previews every key before the control that has the focus.
+    qApp->installEventFilter(this);
+    Form_Load();
+}
+
+fMain::~fMain() = default;
+
+void fMain::createControls()
+{
+    auto *client = new QWidget(this);
+    client->setFixedSize(ClientSize);
+    setCentralWidget(client);
+
+    Image1 = makeGlyph(client, Image1Rect, assets::positionGlyph());
+    lTopLeft = makeLabel(client, TopLeftPos, QStringLiteral("1600 x 1200"));
+    iSize = makeGlyph(client, SizeGlyphRect, assets::sizeGlyph());
+    lHeightWidth = makeLabel(client, HeightWidthPos, QStringLiteral("32 x 32"));
+
+    pTemp = new PictureBox(client);
+    pTemp->place(PreviewRect);
+    pTemp->setPicture(assets::startPicture());
+    pTemp->setMouseIcon(assets::dragCursor());
+
+    pColour = new PictureBox(client);
+    pColour->place(SwatchRect);
+    pColour->setBackColor(Qt::black);
+
+    lColour = makeLabel(client, ColourLabelPos, QStringLiteral("RGB(Red,Green, Blue)"));
+
+    pView = new PictureBox(client);
+    pView->place(ViewRect);
+    pView->setMouseIcon(assets::probeCursor());
+
+    vZoom = new QScrollBar(Qt::Vertical, client);
+    vZoom->setGeometry(ZoomRect);
+    vZoom->setRange(0, ZoomMax);
+    vZoom->setSingleStep(1);
+    vZoom->setPageStep(1);
+    vZoom->setValue(0);
+
+    tmrRefresh = new QTimer(this);
+    tmrRefresh->setInterval(RefreshInterval);
+    tmrRefresh->setTimerType(Qt::PreciseTimer);
+
+    // Tab order; labels never take the focus.
+    for (QWidget *w : {static_cast<QWidget *>(pView), static_cast<QWidget *>(vZoom),
+                       static_cast<QWidget *>(pTemp), static_cast<QWidget *>(pColour)})
+        w->setFocusPolicy(Qt::StrongFocus);
+    QWidget::setTabOrder(pView, vZoom);
+    QWidget::setTabOrder(vZoom, pTemp);
+    QWidget::setTabOrder(pTemp, pColour);
+    pView->setFocus();
+}
+
+void fMain::createMenus()
+{
+    QMenuBar *bar = menuBar();
+    // Inside the window on every desktop, so the client area always sits right below it.
+    bar->setNativeMenuBar(false);
+    // Four entries have to fit across a 161-pixel window.
+    bar->setStyleSheet(QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 1px 4px; }"));
+
+    mnuFile = bar->addMenu(tr("&File"));
+    mnuExit = mnuFile->addAction(tr("&Exit"));
+
+    mnuEdit = bar->addMenu(tr("&Edit"));
+    mnuCopy = mnuEdit->addAction(tr("&Copy Icon"));
+    mnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuCopyZoom = mnuEdit->addAction(tr("&Copy zoomed icon"));
+
+    mnuSettings = bar->addMenu(tr("&Settings"));
+    mnuOnTop = mnuSettings->addAction(tr("&On top"));
+    mnuOnTop->setCheckable(true);
+    mnuAutoRefresh = mnuSettings->addAction(tr("&Auto Refresh"));
+    mnuAutoRefresh->setCheckable(true);
+
+    mnuAbout = bar->addAction(tr("&About"));
+}
+
+void fMain::connectHandlers()
+{
+    connect(pTemp, &PictureBox::mouseDown, this, [this](int b, int s, float x, float y) {
+        pTemp_MouseDown(std::int16_t(b), std::int16_t(s), x, y);
+    });
+    connect(pTemp, &PictureBox::mouseMove, this, [this](int b, int s, float x, float y) {
+        pTemp_MouseMove(std::int16_t(b), std::int16_t(s), x, y);
+    });
+    connect(pTemp, &PictureBox::mouseUp, this, [this](int b, int s, float x, float y) {
+        pTemp_MouseUp(std::int16_t(b), std::int16_t(s), x, y);
+    });
+    connect(pView, &PictureBox::mouseMove, this, [this](int b, int s, float x, float y) {
+        pView_MouseMove(std::int16_t(b), std::int16_t(s), x, y);
+    });
+    connect(pView, &PictureBox::mouseDown, this, [this](int b, int s, float x, float y) {
+        pView_MouseDown(std::int16_t(b), std::int16_t(s), x, y);
+    });
+    connect(lColour, &Label::clicked, this, &fMain::lColour_Click);
+
+    // Dragging the thumb scrolls; clicks, keys and values set in code change.
+    connect(vZoom, &QScrollBar::valueChanged, this, [this] {
+        if (vZoom->isSliderDown())
+            vZoom_Scroll();
+        else
+            vZoom_Change();
+    });
+    connect(tmrRefresh, &QTimer::timeout, this, &fMain::tmrRefresh_Timer);
+
+    // A checkable action flips its own mark before it reports the trigger; the commands flip the
+    // marks themselves (start-up calls them directly too), so the automatic flip is undone first.
+    const auto command = [this](QAction *action, void (fMain::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, action, handler] {
+            if (action->isCheckable())
+                action->setChecked(!action->isChecked());
+            (this->*handler)();
+        });
+    };
+    command(mnuExit, &fMain::mnuExit_Click);
+    command(mnuCopy, &fMain::mnuCopy_Click);
+    command(mnuCopyZoom, &fMain::mnuCopyZoom_Click);
+    command(mnuOnTop, &fMain::mnuOnTop_Click);
+    command(mnuAutoRefresh, &fMain::mnuAutoRefresh_Click);
+    command(mnuAbout, &fMain::mnuAbout_Click);
+}
+
+double fMain::twipsPerPixelX() const
+{
+    const QScreen *s = screen();
+    return platform::twipsPerPixel(s ? s->logicalDotsPerInchX() : 96.0);
+}
+
+double fMain::twipsPerPixelY() const
+{
+    const QScreen *s = screen();
+    return platform::twipsPerPixel(s ? s->logicalDotsPerInchY() : 96.0);
+}
+
+float fMain::Top() const { return float(frameGeometry().y() * twipsPerPixelY()); }
+float fMain::Left() const { return float(frameGeometry().x() * twipsPerPixelX()); }
+float fMain::Width() const { return float(frameGeometry().width() * twipsPerPixelX()); }
+float fMain::Height() const { return float(frameGeometry().height() * twipsPerPixelY()); }
+
+void fMain::moveFrameTo(QPoint topLeft)
+{
+    move(topLeft);
+}
+
+void fMain::setTop(float twips)
+{
+    moveFrameTo({frameGeometry().x(), platform::roundHalfEven(twips / twipsPerPixelY())});
+}
+
+void fMain::setLeft(float twips)
+{
+    moveFrameTo({platform::roundHalfEven(twips / twipsPerPixelX()), frameGeometry().y()});
+}
+
+void fMain::setWidth(float twips)
+{
+    const int frame = frameGeometry().width() - width();
+    const int client = platform::roundHalfEven(twips / twipsPerPixelX()) - frame;
+    if (client > 0 && client != width())
+        setFixedWidth(client);
+}
+
+void fMain::setHeight(float twips)
+{
+    const int frame = frameGeometry().height() - height();
+    const int client = platform::roundHalfEven(twips / twipsPerPixelY()) - frame;
+    if (client > 0 && client != height())
+        setFixedHeight(client);
+}
+
+void fMain::Form_Load()
+{
+    ColourCaption = {QStringLiteral("RGB(Red,Green,Blue)"), QStringLiteral("HEX(Colour)"),
+                     QStringLiteral("LONG(Colour)")};
+
+    // The bounds are worked out once, from the screen as it is now, through its size in twips.
+    const QSize screenPixels = platform::desktop().screenSize();
+    const float tppX = float(twipsPerPixelX());
+    const float tppY = float(twipsPerPixelY());
+    const float screenWidthTwips = float(screenPixels.width()) * tppX;
+    const float screenHeightTwips = float(screenPixels.height()) * tppY;
+    DragClip.left = 0;
+    DragClip.top = 0;
+    DragClip.right = platform::roundHalfEven(screenWidthTwips / tppX - 31.0f);
+    DragClip.bottom = platform::roundHalfEven(screenHeightTwips / tppY - 31.0f);
+    ScreenRect.top = 0;
+    ScreenRect.left = 0;
+    ScreenRect.right = platform::roundHalfEven(screenWidthTwips / tppX);
+    ScreenRect.bottom = platform::roundHalfEven(screenHeightTwips / tppY);
+
+    restoreSettings();
+
+    lColour->setCaption(ColourCaption[std::size_t(ColourState)]);
+    CaptureIt();
+}
+
+void fMain::Form_Unload(std::int16_t &Cancel)
+{
+    Q_UNUSED(Cancel); // the close is never refused
+    saveSettings();
+}
+
+void fMain::closeEvent(QCloseEvent *event)
+{
+    std::int16_t cancel = 0;
+    Form_Unload(cancel);
+    event->accept();
+}
+
+bool fMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+        // A key goes first to the widget with the focus (or the window when none has it) and may
+        // then travel up to its parents; it is previewed once, on its first stop.
+        QWidget *first = QApplication::focusWidget();
+        if (!first)
+            first = this;
+        if (watched == first && first->window() == this) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            Form_KeyDown(keyCode(key), shiftState(key));
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool fMain::moveFocusTo(QWidget *widget)
+{
+    if (!widget->isVisible() || !widget->isEnabled())
+        return false;
+    widget->setFocus(Qt::OtherFocusReason);
+    return true;
+}

@@ -1,0 +1,121 @@
+#include "picturebox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+constexpr int BorderWidth = 2;
+}
+
+PictureBox::PictureBox(QWidget *parent)
+    : QFrame(parent)
+    , m_backColor(palette().color(QPalette::Window))
+{
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setLineWidth(BorderWidth);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void PictureBox::place(const QRect &outer)
+{
+    setGeometry(outer);
+    // A hidden widget gets its resize event only when shown; the surface is needed before that.
+    fitSurface();
+}
+
+void PictureBox::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    fitSurface();
+}
+
+void PictureBox::fitSurface()
+{
+    const QSize size = contentsRect().size();
+    if (m_surface.size() == size)
+        return;
+    m_surface = QImage(size, QImage::Format_RGB32);
+    m_surface.fill(m_backColor);
+    if (!m_picture.isNull())
+        setPicture(m_picture);
+}
+
+void PictureBox::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    m_surface.fill(m_backColor);
+    if (!picture.isNull()) {
+        QPainter painter(&m_surface);
+        painter.drawImage(0, 0, picture);
+    }
+    update();
+}
+
+void PictureBox::cls()
+{
+    m_surface.fill(m_backColor);
+    update();
+}
+
+void PictureBox::setBackColor(const QColor &colour)
+{
+    m_backColor = colour;
+    cls();
+}
+
+void PictureBox::setMousePointer(int pointer)
+{
+    if (pointer == m_mousePointer)
+        return;
+    m_mousePointer = pointer;
+    if (pointer == CustomPointer)
+        setCursor(m_mouseIcon);
+    else
+        unsetCursor();
+}
+
+int PictureBox::buttonBits(Qt::MouseButtons buttons)
+{
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
+        | (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+int PictureBox::shiftBits(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+        | (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+QPointF PictureBox::drawingPos(const QMouseEvent *event) const
+{
+    return event->position() - QPointF(contentsRect().topLeft());
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.drawImage(contentsRect().topLeft(), m_surface);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent *event)
+{
+    const QPointF pos = drawingPos(event);
+    emit mouseDown(buttonBits(event->button()), shiftBits(event->modifiers()), float(pos.x()),
+                   float(pos.y()));
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF pos = drawingPos(event);
+    emit mouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), float(pos.x()),
+                   float(pos.y()));
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPointF pos = drawingPos(event);
+    emit mouseUp(buttonBits(event->button()), shiftBits(event->modifiers()), float(pos.x()),
+                 float(pos.y()));
+}

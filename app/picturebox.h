@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QCursor>
+#include <QFrame>
+#include <QImage>
+
+// A picture box: a sunken panel whose drawing area is backed by a persistent image of exactly that
+// size. What is drawn there survives being covered, and the image is what the stretch, the pixel
+// reads and the copies use. Mouse events carry the buttons and modifiers as bit sets (left 1,
+// right 2, middle 4; Shift 1, Ctrl 2, Alt 4) and the position in drawing-area pixels.
+class PictureBox : public QFrame
+{
+    Q_OBJECT
+
+public:
+    enum MousePointer { DefaultPointer = 0, CustomPointer = 99 };
+
+    explicit PictureBox(QWidget *parent = nullptr);
+
+    // Places the box by its outer rectangle; the drawing area is 2 pixels smaller on every side.
+    void place(const QRect &outer);
+
+    // The persistent surface: writes go straight into it; call update() to show them.
+    QImage &surface() { return m_surface; }
+    const QImage &surface() const { return m_surface; }
+    // A copy of what the box holds, for the clipboard.
+    QImage image() const { return m_surface; }
+
+    float scaleWidth() const { return float(m_surface.width()); }
+    float scaleHeight() const { return float(m_surface.height()); }
+
+    // Repaints the surface with the background colour and `picture` at its top-left corner.
+    void setPicture(const QImage &picture);
+    const QImage &picture() const { return m_picture; }
+
+    // Fills the surface with the background colour and schedules a repaint.
+    void cls();
+
+    QColor backColor() const { return m_backColor; }
+    void setBackColor(const QColor &colour);
+
+    void setMouseIcon(const QCursor &cursor) { m_mouseIcon = cursor; }
+    const QCursor &mouseIcon() const { return m_mouseIcon; }
+    int mousePointer() const { return m_mousePointer; }
+    void setMousePointer(int pointer);
+
+    static int buttonBits(Qt::MouseButtons buttons);
+    static int shiftBits(Qt::KeyboardModifiers modifiers);
+
+signals:
+    void mouseDown(int button, int shift, float x, float y);
+    void mouseMove(int buttons, int shift, float x, float y);
+    void mouseUp(int button, int shift, float x, float y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QPointF drawingPos(const QMouseEvent *event) const;
+    void fitSurface();
+
+    QImage m_surface;
+    QImage m_picture;
+    QColor m_backColor;
+    QCursor m_mouseIcon;
+    int m_mousePointer = DefaultPointer;
+};

@@ -1,0 +1,53 @@
+// Capture and zoomed view: CaptureIt grabs the capture rectangle into the preview and stretches the
+// preview's centre over the zoomed view, cropped by the zoom level.
+#include "fmain.h"
+
+#include "label.h"
+#include "picturebox.h"
+#include "screencapture.h"
+#include "stretch.h"
+#include "units.h"
+
+#include <QAction>
+#include <QScrollBar>
+
+void fMain::CaptureIt()
+{
+    if (X1 >= 0) {
+        lTopLeft->setCaption(QString::number(X1) + QStringLiteral(", ") + QString::number(Y1));
+        // Sizes are worked out in full-width integers: a hand-edited rectangle must not overflow.
+        pTemp->setPicture(GrabScreenArea(X1, Y1, std::int16_t(int(X2) - int(X1) + 1),
+                                         std::int16_t(int(Y2) - int(Y1) + 1)));
+    }
+
+    pView->cls();
+    const int dw = platform::roundHalfEven(pView->scaleWidth());
+    const int dh = platform::roundHalfEven(pView->scaleHeight());
+    const std::int16_t z = std::int16_t(vZoom->value());
+    const float twoZ = float(std::int16_t(2 * z));
+    const int sw = platform::roundHalfEven(pTemp->scaleWidth() - twoZ);
+    const int sh = platform::roundHalfEven(pTemp->scaleHeight() - twoZ);
+    stretchNearest(pView->surface(), QRect(0, 0, dw, dh), pTemp->surface(), QRect(z, z, sw, sh));
+}
+
+void fMain::vZoom_Change()
+{
+    // The focus cannot move while the window is still hidden (a zoom level restored at start-up);
+    // the handler then ends there, and the capture at the end of start-up draws the view.
+    if (!moveFocusTo(pView))
+        return;
+    CaptureIt();
+}
+
+void fMain::vZoom_Scroll()
+{
+    if (!moveFocusTo(pView))
+        return;
+    CaptureIt();
+}
+
+void fMain::tmrRefresh_Timer()
+{
+    if (mnuAutoRefresh->isChecked())
+        CaptureIt();
+}

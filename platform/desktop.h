@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QWindow>
+#include <cstdint>
+
+class QWidget;
+
+namespace platform {
+
+// A rectangle in screen pixels given by its edges; right and bottom lie just outside it, as the
+// pointer confinement treats them.
+struct EdgeRect
+{
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+
+    friend bool operator==(const EdgeRect &, const EdgeRect &) = default;
+};
+
+struct ScreenPoint
+{
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+
+    friend bool operator==(const ScreenPoint &, const ScreenPoint &) = default;
+};
+
+// What a grab reads: the pixels and, on a palette display, the palette as it was at that moment.
+// With a palette the pixels are Format_Indexed8 indexes into it; without one they are RGB32.
+struct ScreenPixels
+{
+    QImage pixels;
+    QList<QRgb> palette;
+};
+
+// The few things Qt does not offer, or offers too slowly, for a program that reads the whole screen.
+// One backend per windowing system; desktop() picks the one for the running platform.
+class Desktop
+{
+public:
+    virtual ~Desktop() = default;
+
+    // The desktop's own window: the one that spans the whole screen, every monitor.
+    virtual WId rootWindow() const = 0;
+
+    // The size of the whole screen in device pixels.
+    virtual QSize screenSize() const = 0;
+
+    // Copies `area` of `window` into an image of exactly area.size(). The area is in the coordinates
+    // of the window's client area, or of its outer frame when `withFrame` is set. Whatever of the area
+    // lies outside the window or the screen is black and is never read.
+    virtual ScreenPixels grabWindowArea(WId window, bool withFrame, const QRect &area) = 0;
+
+    // The pointer's position on the screen, in device pixels.
+    virtual ScreenPoint cursorPos() const = 0;
+
+    // While the mouse button that went down on `grabber` is held, keeps the pointer inside `clip`
+    // (its right and bottom edges excluded) and shows `cursor` (hot spot `hotSpot`) wherever the
+    // pointer goes; the grabber keeps receiving the moves and the release. Returns false when the
+    // pointer cannot be had (another client holds it); nothing is confined then.
+    virtual bool confinePointer(QWidget *grabber, const EdgeRect &clip, const QImage &cursor,
+                                QPoint hotSpot) = 0;
+
+    // Ends a confinement: the pointer moves freely over the whole screen again.
+    virtual void releasePointer() = 0;
+
+    // Keeps a top-level window above all others, or stops doing so, without moving, resizing or
+    // re-showing it.
+    virtual void setStaysOnTop(QWidget *window, bool on);
+
+    // Tells the window manager whether a top-level window belongs in the task bar.
+    virtual void setSkipTaskbar(QWidget *window, bool skip);
+};
+
+Desktop &desktop();
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "desktop.h"
+
+namespace platform {
+
+// Fallback for platforms without an X11 backend (and Qt's offscreen platform): grabs through
+// QScreen, reads the pointer through QCursor, and cannot confine the pointer.
+class QtDesktop final : public Desktop
+{
+public:
+    WId rootWindow() const override;
+    QSize screenSize() const override;
+    ScreenPixels grabWindowArea(WId window, bool withFrame, const QRect &area) override;
+    ScreenPoint cursorPos() const override;
+    bool confinePointer(QWidget *grabber, const EdgeRect &clip, const QImage &cursor,
+                        QPoint hotSpot) override;
+    void releasePointer() override;
+};
+
+} // namespace platform

@@ -1,0 +1,76 @@
+# Shared by scripts/run, scripts/test and scripts/bench: the one list of Debian packages, the one
+# build step, and a private virtual X server. Source it; it defines functions and changes nothing.
+
+SPECKLET_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Everything the build, the tests, the benchmarks and the headless run need.
+SPECKLET_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev libx11-dev libxfixes-dev libbenchmark-dev
+    xvfb xauth openbox xdotool xclip x11-utils fonts-dejavu-core
+)
+
+# Installs whatever of SPECKLET_PACKAGES is missing: as root directly, otherwise through sudo; when
+# neither can, prints the one command that would and fails.
+ensure_packages() {
+    local missing=() p
+    for p in "${SPECKLET_PACKAGES[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+            sudo=(sudo)
+        else
+            echo "Specklet needs these Debian packages. Install them with:" >&2
+            echo "  sudo apt-get install -y ${missing[*]}" >&2
+            return 1
+        fi
+    fi
+    echo "Installing: ${missing[*]}" >&2
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2 || return 1
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+}
+
+# build DIR [cmake options...]: configures once, then builds every default target.
+build() {
+    local dir=$1; shift
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$SPECKLET_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" || return 1
+    fi
+    cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# start_xserver WxHxD [wm]: starts a private Xvfb (and openbox with "wm"), exports DISPLAY and
+# remembers the processes for stop_xserver. The display number comes from the server itself.
+start_xserver() {
+    local screen=${1:-1024x768x24} wm=${2:-}
+    SPECKLET_XDIR=$(mktemp -d "${TMPDIR:-/tmp}/specklet-x.XXXXXX")
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset \
+        3>"$SPECKLET_XDIR/display" >"$SPECKLET_XDIR/xvfb.log" 2>&1 &
+    SPECKLET_XVFB_PID=$!
+    local i
+    for i in $(seq 100); do
+        [ -s "$SPECKLET_XDIR/display" ] && break
+        kill -0 "$SPECKLET_XVFB_PID" 2>/dev/null || { cat "$SPECKLET_XDIR/xvfb.log" >&2; return 1; }
+        sleep 0.05
+    done
+    export DISPLAY=":$(tr -d '\n' <"$SPECKLET_XDIR/display")"
+    SPECKLET_WM_PID=
+    if [ "$wm" = wm ]; then
+        openbox --sm-disable >"$SPECKLET_XDIR/openbox.log" 2>&1 &
+        SPECKLET_WM_PID=$!
+        for i in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.05
+        done
+    fi
+}
+
+stop_xserver() {
+    [ -n "${SPECKLET_WM_PID:-}" ] && kill "$SPECKLET_WM_PID" 2>/dev/null && wait "$SPECKLET_WM_PID" 2>/dev/null
+    [ -n "${SPECKLET_XVFB_PID:-}" ] && kill "$SPECKLET_XVFB_PID" 2>/dev/null && wait "$SPECKLET_XVFB_PID" 2>/dev/null
+    [ -n "${SPECKLET_XDIR:-}" ] && rm -rf "$SPECKLET_XDIR"
+    SPECKLET_WM_PID= SPECKLET_XVFB_PID= SPECKLET_XDIR=
+}

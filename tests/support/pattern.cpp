@@ -1,0 +1,67 @@
+#include "pattern.h"
+
+#include "xtools.h"
+
+#include <QPainter>
+#include <QTest>
+
+namespace testsupport {
+
+QRgb patternColour(int x, int y)
+{
+    return qRgb((x * 7 + y * 3) & 0xff, (x * 5 + y * 17 + 40) & 0xff, (x * 13 + y * 11 + 90) & 0xff);
+}
+
+QImage patternImage(const QRect &area)
+{
+    QImage image(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            image.setPixel(x, y, patternColour(area.x() + x, area.y() + y));
+    return image;
+}
+
+PatternWindow::PatternWindow(const QRect &geometry, bool backdrop, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint
+                          | (backdrop ? Qt::WindowStaysOnBottomHint : Qt::X11BypassWindowManagerHint))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setGeometry(geometry);
+    showPattern();
+}
+
+void PatternWindow::showPattern()
+{
+    m_image = patternImage(geometry());
+    update();
+}
+
+void PatternWindow::showColour(QColor colour)
+{
+    m_image = QImage(size(), QImage::Format_RGB32);
+    m_image.fill(colour);
+    update();
+}
+
+bool PatternWindow::showAndWait()
+{
+    show();
+    if (!QTest::qWaitForWindowExposed(this))
+        return false;
+    repaintAndSync();
+    return true;
+}
+
+void PatternWindow::repaintAndSync()
+{
+    repaint();
+    syncX();
+}
+
+void PatternWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_image);
+}
+
+} // namespace testsupport

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+namespace testsupport {
+
+// The colour the pattern has at screen pixel (x, y): every pixel of a 32 x 32 block differs from
+// its neighbours, and red, green and blue all differ from one another.
+QRgb patternColour(int x, int y);
+
+// The pattern as it covers `area` of the screen.
+QImage patternImage(const QRect &area);
+
+// A borderless window the window manager leaves alone, at a fixed place on the screen, showing the
+// pattern in screen coordinates or a solid colour.
+class PatternWindow : public QWidget
+{
+public:
+    // A backdrop is left to the window manager, which keeps it below every other window; without a
+    // window manager, or as a plain fixture, it bypasses it and stays exactly where it is put.
+    explicit PatternWindow(const QRect &geometry, bool backdrop = false, QWidget *parent = nullptr);
+
+    void showPattern();
+    void showColour(QColor colour);
+    // Shows the window and waits until the X server has drawn it.
+    bool showAndWait();
+    // Repaints now and waits until the X server has the new pixels.
+    void repaintAndSync();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_image;
+};
+
+} // namespace testsupport

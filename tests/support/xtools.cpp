@@ -1,0 +1,95 @@
+#include "xtools.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace testsupport {
+
+namespace {
+Display *display()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+} // namespace
+
+void syncX()
+{
+    QCoreApplication::processEvents();
+    if (Display *d = display())
+        XSync(d, False);
+    QCoreApplication::processEvents();
+}
+
+QImage readScreen(const QRect &area)
+{
+    Display *d = display();
+    QImage out(area.size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    if (!d)
+        return out;
+    XImage *image = XGetImage(d, DefaultRootWindow(d), area.x(), area.y(), area.width(),
+                              area.height(), AllPlanes, ZPixmap);
+    if (!image)
+        return out;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            out.setPixel(x, y, qRgb((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff));
+        }
+    XDestroyImage(image);
+    return out;
+}
+
+QByteArray runTool(const QString &program, const QStringList &arguments, bool *ok,
+                   const QByteArray &input, int timeoutMs)
+{
+    QProcess process;
+    process.start(program, arguments);
+    bool good = process.waitForStarted(timeoutMs);
+    if (good && !input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    // Keep the event loop turning: the tool may be waiting on us (a clipboard read, for one).
+    QElapsedTimer timer;
+    timer.start();
+    while (good && process.state() != QProcess::NotRunning && timer.elapsed() < timeoutMs)
+        QTest::qWait(5);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        good = false;
+    }
+    good = good && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (ok)
+        *ok = good;
+    return process.readAllStandardOutput();
+}
+
+void xdotool(const QStringList &arguments)
+{
+    bool ok = false;
+    runTool(QStringLiteral("xdotool"), arguments, &ok);
+    QTest::qWait(20);
+    syncX();
+}
+
+QPoint pointerPos()
+{
+    Display *d = display();
+    if (!d)
+        return {};
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return {rx, ry};
+}
+
+} // namespace testsupport

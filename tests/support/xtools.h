@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+// Small helpers for tests that look at the X server from outside the program under test.
+namespace testsupport {
+
+// Waits until the X server has handled every request sent so far (and Qt has flushed its own).
+void syncX();
+
+// The screen's pixels in `area`, read straight from the X server (independent of the code under
+// test).
+QImage readScreen(const QRect &area);
+
+// Runs a program to its end and returns its standard output; `ok` tells whether it exited 0.
+QByteArray runTool(const QString &program, const QStringList &arguments, bool *ok = nullptr,
+                   const QByteArray &input = {}, int timeoutMs = 10000);
+
+// Real input through the XTest extension, as xdotool sends it.
+void xdotool(const QStringList &arguments);
+
+// The pointer's position as the X server reports it.
+QPoint pointerPos();
+
+} // namespace testsupport
