@@ -93,3 +93,47 @@ QPoint pointerPos()
 }
 
 } // namespace testsupport
+
+#include <X11/extensions/XRes.h>
+#include <QFile>
+#include <unistd.h>
+
+namespace testsupport {
+
+int xResourceCount()
+{
+    Display *d = display();
+    if (!d)
+        return -1;
+    // Any resource of ours names our client; a throwaway pixmap would count itself, so use a
+    // window that Qt made.
+    const QWindowList windows = QGuiApplication::allWindows();
+    XID own = 0;
+    for (QWindow *w : windows)
+        if (w->handle()) {
+            own = w->winId();
+            break;
+        }
+    if (!own)
+        return -1;
+    int types = 0;
+    XResType *counts = nullptr;
+    if (!XResQueryClientResources(d, own, &types, &counts))
+        return -1;
+    int total = 0;
+    for (int i = 0; i < types; ++i)
+        total += int(counts[i].count);
+    XFree(counts);
+    return total;
+}
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+} // namespace testsupport

@@ -27,3 +27,13 @@ void xdotool(const QStringList &arguments);
 QPoint pointerPos();
 
 } // namespace testsupport
+
+namespace testsupport {
+
+// How many X resources (windows, pixmaps, GCs, cursors, ...) this process's connection holds.
+int xResourceCount();
+
+// Resident memory of this process, in bytes.
+qint64 residentBytes();
+
+} // namespace testsupport

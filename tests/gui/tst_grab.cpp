@@ -1,0 +1,113 @@
+// The screen grab against a window that paints a known pattern, on a 1024 x 768 virtual screen.
+#include "pattern.h"
+#include "screencapture.h"
+#include "xtools.h"
+
+#include <QApplication>
+#include <QTest>
+
+using testsupport::patternImage;
+
+class GrabTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void grabsScreenPixels_data();
+    void grabsScreenPixels();
+    void windowAreaIsRelativeToTheWindow();
+    void emptyAreaGivesNoPicture();
+    void leavesNothingBehind();
+
+private:
+    std::unique_ptr<testsupport::PatternWindow> m_backdrop;
+};
+
+void GrabTest::initTestCase()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QCOMPARE(screen, QSize(1024, 768));
+    // The pattern covers the whole screen, so every on-screen pixel is known.
+    m_backdrop = std::make_unique<testsupport::PatternWindow>(QRect(QPoint(0, 0), screen));
+    QVERIFY(m_backdrop->showAndWait());
+}
+
+void GrabTest::grabsScreenPixels_data()
+{
+    QTest::addColumn<QRect>("area");
+    // Where the area leaves the screen, the picture is black there and still full size.
+    QTest::newRow("inside") << QRect(100, 80, 32, 32);
+    QTest::newRow("top-left block") << QRect(0, 0, 32, 32);
+    QTest::newRow("last block") << QRect(992, 736, 32, 32);
+    QTest::newRow("one past the right and bottom (MaxX, MaxY)") << QRect(993, 737, 32, 32);
+    QTest::newRow("half beyond the left and top") << QRect(-16, -20, 32, 32);
+    QTest::newRow("wholly beyond the right") << QRect(1100, 300, 32, 32);
+    QTest::newRow("wholly beyond the top-left") << QRect(-64, -64, 32, 32);
+    QTest::newRow("at the 16-bit end") << QRect(32767 - 31, 32767 - 31, 32, 32);
+    QTest::newRow("not square") << QRect(500, 400, 61, 7);
+}
+
+void GrabTest::grabsScreenPixels()
+{
+    QFETCH(QRect, area);
+    const Picture picture = GrabScreenArea(std::int16_t(area.x()), std::int16_t(area.y()),
+                                           std::int16_t(area.width()), std::int16_t(area.height()));
+    QCOMPARE(picture.size(), area.size());
+    QCOMPARE(picture.colorCount(), 0); // a true-colour display gets no palette
+
+    QImage expected(area.size(), QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    const QRect onScreen = area.intersected(QRect(0, 0, 1024, 768));
+    for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
+        for (int x = onScreen.left(); x <= onScreen.right(); ++x)
+            expected.setPixel(x - area.x(), y - area.y(), testsupport::patternColour(x, y));
+    QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), expected);
+}
+
+void GrabTest::windowAreaIsRelativeToTheWindow()
+{
+    testsupport::PatternWindow window(QRect(300, 200, 100, 60));
+    window.showColour(QColor(10, 20, 30));
+    QVERIFY(window.showAndWait());
+    // Inside the window the grab sees the window; what lies outside it is black, not the screen
+    // around it.
+    const Picture picture = GrabWindowArea(window.winId(), 1, 90, 50, 20, 20);
+    QCOMPARE(picture.size(), QSize(20, 20));
+    QCOMPARE(QColor(picture.pixel(0, 0)), QColor(10, 20, 30));
+    QCOMPARE(QColor(picture.pixel(9, 9)), QColor(10, 20, 30));
+    QCOMPARE(QColor(picture.pixel(10, 0)), QColor(Qt::black));
+    QCOMPARE(QColor(picture.pixel(0, 10)), QColor(Qt::black));
+}
+
+void GrabTest::emptyAreaGivesNoPicture()
+{
+    QVERIFY(GrabScreenArea(10, 10, 0, 32).isNull());
+    QVERIFY(GrabScreenArea(10, 10, 32, -5).isNull());
+}
+
+void GrabTest::leavesNothingBehind()
+{
+    for (int i = 0; i < 200; ++i)
+        GrabScreenArea(std::int16_t(i), 10, 32, 32);
+    testsupport::syncX();
+    const int resources = testsupport::xResourceCount();
+    QVERIFY(resources > 0);
+    const qint64 memory = testsupport::residentBytes();
+    for (int i = 0; i < 10000; ++i) {
+        const Picture picture = GrabScreenArea(std::int16_t(i % 1000), std::int16_t(i % 700), 32, 32);
+        QCOMPARE(picture.width(), 32);
+    }
+    testsupport::syncX();
+    QCOMPARE(testsupport::xResourceCount(), resources);
+#if !defined(__SANITIZE_ADDRESS__)
+    // (AddressSanitizer keeps freed memory in quarantine; its leak checker covers that build.)
+    QVERIFY2(testsupport::residentBytes() - memory < 512 * 1024,
+             qPrintable(QString::number(testsupport::residentBytes() - memory)));
+#else
+    Q_UNUSED(memory);
+#endif
+}
+
+QTEST_MAIN(GrabTest)
+#include "tst_grab.moc"
