@@ -6,4 +6,3 @@ void fMain::mnuCopy_Click() {}
 void fMain::mnuCopyZoom_Click() {}
 void fMain::mnuOnTop_Click() {}
 void fMain::mnuAutoRefresh_Click() {}
-void fMain::mnuAbout_Click() {}
