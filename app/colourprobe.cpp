@@ -1,16 +1,110 @@
-// The colour probe over the zoomed view and its readouts.
+// The colour probe over the zoomed view: every pointer move reads the enlarged pixel under the
+// pointer into the swatch and the three readouts; a left click copies the readout shown, a right
+// click or a click on the readout switches between the formats.
 #include "fmain.h"
+
+#include "desktop.h"
+#include "label.h"
+#include "picturebox.h"
+#include "screencapture.h"
+#include "units.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStringBuilder>
+
+#include <array>
+
+namespace {
+
+// The colour value of a position that holds no pixel.
+constexpr std::int32_t NoColour = -1;
+
+constexpr std::array<QLatin1String, 3> CopiedCaption{QLatin1String("RGB Copied to cliboard"),
+                                                     QLatin1String("HEX Copied to cliboard"),
+                                                     QLatin1String("LONG Copied to cliboard")};
+// Shown instead when the clipboard did not take the value, so that nobody pastes an old one
+// believing it new.
+constexpr std::array<QLatin1String, 3> NotCopiedCaption{QLatin1String("RGB Copy failed"),
+                                                        QLatin1String("HEX Copy failed"),
+                                                        QLatin1String("LONG Copy failed")};
+
+// The colour value (red in the lowest byte, blue in the third) of the surface's pixel nearest to
+// (x, y), or NoColour when that pixel lies outside the surface. This runs on every pointer move,
+// so it reads the surface in memory and nothing else.
+std::int32_t pixelAt(const QImage &surface, float x, float y)
+{
+    // Anything at or beyond these limits rounds to a position outside; ruling it out first also
+    // keeps the conversion to an integer defined for any float (NaN fails every comparison).
+    if (!(x > -1.0f && y > -1.0f && x < float(surface.width()) && y < float(surface.height())))
+        return NoColour;
+    const int px = platform::roundHalfEven(x);
+    const int py = platform::roundHalfEven(y);
+    if (px < 0 || py < 0 || px >= surface.width() || py >= surface.height())
+        return NoColour;
+    const QRgb rgb = surface.pixel(px, py);
+    return std::int32_t(qRed(rgb)) | std::int32_t(qGreen(rgb)) << 8 | std::int32_t(qBlue(rgb)) << 16;
+}
+
+// A part of a colour value as decimal text; a part that does not exist is the empty text.
+QString partText(std::int32_t colour, std::int16_t part)
+{
+    const std::optional<std::int16_t> value = ColourPart(colour, part);
+    return value ? QString::number(*value) : QString();
+}
+
+} // namespace
 
 void fMain::pView_MouseMove(std::int16_t Button, std::int16_t Shift, float x, float y)
 {
-    Q_UNUSED(Button); Q_UNUSED(Shift); Q_UNUSED(x); Q_UNUSED(y);
+    // The probe runs whether or not a button is held, whatever the modifiers.
+    Q_UNUSED(Button);
+    Q_UNUSED(Shift);
+    pView->setMousePointer(PictureBox::CustomPointer);
+
+    const std::int32_t colour = pixelAt(pView->surface(), x, y);
+    if (colour != NoColour) {
+        pColour->setBackColor(QColor(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff));
+        // Every format is rebuilt, whichever is shown, so that a switch shows this colour at once.
+        ColourValue[0] = partText(colour, 1) % QLatin1String(", ") % partText(colour, 2)
+            % QLatin1String(", ") % partText(colour, 3);
+        ColourValue[1] = QString::number(colour, 16).toUpper();
+        ColourValue[2] = QString::number(colour);
+        ColourCaption[0] = QLatin1String("RGB(") % ColourValue[0] % QLatin1Char(')');
+        ColourCaption[1] = QLatin1String("HEX(") % ColourValue[1] % QLatin1Char(')');
+        ColourCaption[2] = QLatin1String("LONG(") % ColourValue[2] % QLatin1Char(')');
+        lColour->setCaption(ColourCaption[std::size_t(ColourState)]);
+    }
+
+    // The probe pointer stays for a margin around the view: while a button is held the moves keep
+    // coming from beyond its edges, and only well beyond them does the default pointer return.
+    if (x < -1.0f || y < -1.0f || x > pView->scaleWidth() + 2.0f || y > pView->scaleHeight() + 2.0f)
+        pView->setMousePointer(PictureBox::DefaultPointer);
 }
 
 void fMain::pView_MouseDown(std::int16_t Button, std::int16_t Shift, float x, float y)
 {
-    Q_UNUSED(Button); Q_UNUSED(Shift); Q_UNUSED(x); Q_UNUSED(y);
+    // The copy takes the last colour probed, not the pixel under the click.
+    Q_UNUSED(Shift);
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    const auto state = std::size_t(ColourState);
+    if (Button == 1) {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(ColourValue[state]);
+        // Setting the clipboard reports nothing; whether the copy took is asked afterwards.
+        const bool copied = platform::desktop().clipboardHoldsOwnText(ColourValue[state]);
+        lColour->setCaption(copied ? QString(CopiedCaption[state]) : QString(NotCopiedCaption[state]));
+    } else if (Button == 2) {
+        lColour_Click();
+    }
 }
 
 void fMain::lColour_Click()
 {
+    ColourState = std::int16_t(ColourState + 1);
+    if (ColourState > 2)
+        ColourState = 0;
+    lColour->setCaption(ColourCaption[std::size_t(ColourState)]);
 }

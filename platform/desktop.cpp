@@ -3,7 +3,9 @@
 #include "qtdesktop.h"
 #include "x11desktop.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QWidget>
 
 namespace platform {
@@ -20,6 +22,14 @@ void Desktop::setStaysOnTop(QWidget *window, bool on)
 
 void Desktop::setSkipTaskbar(QWidget *, bool)
 {
+}
+
+bool Desktop::clipboardHoldsOwnText(const QString &text) const
+{
+    // Without a way to ask the windowing system, the clipboard must at least read back what was
+    // set; a clipboard that took nothing has no text at all, not even an empty one.
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText() && data->text() == text;
 }
 
 Desktop &desktop()

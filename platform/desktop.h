@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QRgb>
 #include <QSize>
+#include <QString>
 #include <QWindow>
 #include <cstdint>
 
@@ -78,6 +79,11 @@ public:
 
     // Tells the window manager whether a top-level window belongs in the task bar.
     virtual void setSkipTaskbar(QWidget *window, bool skip);
+
+    // Whether the clipboard holds `text` as this program's own, asked right after setting it: the
+    // set reports nothing, and it can fail unseen (on X11 when another program took the selection
+    // after the event that asked for the copy, the server ignores our claim).
+    virtual bool clipboardHoldsOwnText(const QString &text) const;
 };
 
 Desktop &desktop();
