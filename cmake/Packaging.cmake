@@ -1,0 +1,27 @@
+# `cpack -G DEB` in a build folder makes specklet_<version>_<arch>.deb from the install rules.
+# Its dependencies come from dpkg-shlibdeps, so they name the libraries the program really links.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME specklet)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Specklet maintainers <specklet@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen magnifier and colour reader for icon drawing")
+# Lines as the control file keeps them: Debian tools show them as written, unwrapped.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Specklet shows a 32 x 32-pixel block of the screen at true size and"
+    "enlarged 4x to 64x, without smoothing, and reads the colour of the pixel"
+    "under the pointer as RGB, HEX or LONG."
+    ""
+    "The block is picked by dragging from the preview or nudged with the arrow"
+    "keys. A click copies the colour value to the clipboard as text; the menus"
+    "copy the block or the zoomed image as a picture, keep the window above the"
+    "others and refresh the view continuously. Settings are kept per user."
+    ""
+    "Specklet reads the X11 screen; on a Wayland desktop it runs through XWayland.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -1,0 +1,355 @@
+// The .deb as a user gets it: built from this build tree by cpack, checked by the tools Debian and
+// the desktops use, unpacked into a scratch folder, and the program in it started on the virtual X
+// server, where it must show its window with the names, icon and pictures compiled into it.
+#include "assets.h"
+#include "xtools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a tool to its end; a tool that does not start or does not end reports exit code -1.
+Run run(const QString &program, const QStringList &arguments, int timeoutMs = 300000)
+{
+    QProcess process;
+    // One locale that every machine has, so that no tool complains about a missing one.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForStarted() || !process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = process.readAllStandardError() + "\n(did not start or did not end)";
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+Display *display()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+// The icons a window offers through _NET_WM_ICON, by size.
+QMap<int, QImage> windowIcons(Window window)
+{
+    QMap<int, QImage> icons;
+    Display *d = display();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 22, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) != Success)
+        return icons;
+    // Format 32 properties come as longs, one value in each.
+    const auto *values = reinterpret_cast<const unsigned long *>(data);
+    unsigned long i = 0;
+    while (data && i + 2 <= count) {
+        const int w = int(values[i]), h = int(values[i + 1]);
+        i += 2;
+        if (w <= 0 || h <= 0 || i + unsigned(w) * unsigned(h) > count)
+            break;
+        QImage icon(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                icon.setPixel(x, y, QRgb(values[i++]));
+        icons.insert(w, icon);
+    }
+    if (data)
+        XFree(data);
+    return icons;
+}
+
+QStringList windowClass(Window window)
+{
+    XClassHint hint{};
+    if (!XGetClassHint(display(), window, &hint))
+        return {};
+    const QStringList names{QString::fromLatin1(hint.res_name), QString::fromLatin1(hint.res_class)};
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+}
+
+// Asks a window to close, as a window manager's close button does.
+void requestClose(Window window)
+{
+    Display *d = display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &event);
+    XFlush(d);
+}
+
+// Where `needle` lies in `haystack`, pixel for pixel; (-1, -1) when nowhere.
+QPoint find(const QImage &haystack, const QImage &needle)
+{
+    for (int y = 0; y + needle.height() <= haystack.height(); ++y)
+        for (int x = 0; x + needle.width() <= haystack.width(); ++x)
+            if (haystack.copy(x, y, needle.width(), needle.height()) == needle)
+                return {x, y};
+    return {-1, -1};
+}
+
+// The value of `key` in the [Desktop Entry] group of a desktop entry.
+QString desktopEntryValue(const QString &file, const QString &key)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inGroup = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inGroup = line == QLatin1String("[Desktop Entry]");
+        else if (inGroup && line.startsWith(key + QLatin1Char('=')))
+            return line.mid(key.size() + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+class PackageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void control_data();
+    void control();
+    void contents_data();
+    void contents();
+    void validators_data();
+    void validators();
+    void desktopEntryNamesInstalledFiles();
+    void metainfoMatchesPackage();
+    void installedProgramStarts();
+
+private:
+    QString root(const QString &path = {}) const { return m_dir.filePath(QStringLiteral("root/") + path); }
+
+    QTemporaryDir m_dir;
+    QString m_deb;
+};
+
+void PackageTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // The package goes to a folder of the test's own, so that runs of other builds never meet.
+    const Run cpack = run(QStringLiteral(SPECKLET_CPACK_COMMAND),
+                          {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                           QStringLiteral(SPECKLET_BINARY_DIR "/CPackConfig.cmake"),
+                           QStringLiteral("-B"), m_dir.path()});
+    QVERIFY2(cpack.exitCode == 0, cpack.out + cpack.err);
+    const QStringList debs = QDir(m_dir.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+    QCOMPARE(debs.size(), 1);
+    m_deb = m_dir.filePath(debs.first());
+    const Run unpack = run(QStringLiteral("dpkg"), {QStringLiteral("-x"), m_deb, root()});
+    QVERIFY2(unpack.exitCode == 0, unpack.err);
+}
+
+void PackageTest::control_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pattern");
+    const QString arch = QString::fromLatin1(
+        run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).out.trimmed());
+    QTest::newRow("name") << "Package" << "^specklet$";
+    QTest::newRow("version") << "Version" << "^" SPECKLET_VERSION "$";
+    QTest::newRow("architecture") << "Architecture" << QStringLiteral("^%1$").arg(arch);
+    QTest::newRow("section") << "Section" << "^graphics$";
+    QTest::newRow("maintainer") << "Maintainer" << "^[^<>]+ <[^@<>]+@[^@<>]+>$";
+    // dpkg-shlibdeps names the libraries the program links, with the least version each needs
+    // where the library's symbols tell one.
+    QTest::newRow("needs Qt Widgets") << "Depends" << "(^|, )libqt6widgets6 \\(>= [^)]+\\)(,|$)";
+    QTest::newRow("needs Qt Gui") << "Depends" << "(^|, )libqt6gui6 \\(>= [^)]+\\)(,|$)";
+    QTest::newRow("needs Xlib") << "Depends" << "(^|, )libx11-6( \\([^)]+\\))?(,|$)";
+    QTest::newRow("needs the C library") << "Depends" << "(^|, )libc6 \\(>= [^)]+\\)(,|$)";
+    // A summary line, then a paragraph indented by one blank.
+    QTest::newRow("description")
+        << "Description" << "^screen magnifier and colour reader for icon drawing\\n Specklet shows ";
+}
+
+void PackageTest::control()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, pattern);
+    const Run info = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), m_deb, field});
+    QCOMPARE(info.exitCode, 0);
+    const QString value = QString::fromUtf8(info.out).trimmed();
+    QVERIFY2(QRegularExpression(pattern).match(value).hasMatch(), qPrintable(field + ": " + value));
+}
+
+void PackageTest::contents_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("imageSize"); // for pictures: the size a theme lookup relies on
+    QTest::newRow("program") << "usr/bin/specklet" << QSize();
+    QTest::newRow("desktop entry") << "usr/share/applications/specklet.desktop" << QSize();
+    QTest::newRow("metainfo") << "usr/share/metainfo/org.example.specklet.metainfo.xml" << QSize();
+    QTest::newRow("icon 32") << "usr/share/icons/hicolor/32x32/apps/specklet.png" << QSize(32, 32);
+    QTest::newRow("icon 256") << "usr/share/icons/hicolor/256x256/apps/specklet.png" << QSize(256, 256);
+    QTest::newRow("icon scalable") << "usr/share/icons/hicolor/scalable/apps/specklet.svg" << QSize();
+    QTest::newRow("man page") << "usr/share/man/man1/specklet.1.gz" << QSize();
+    QTest::newRow("copyright") << "usr/share/doc/specklet/copyright" << QSize();
+    QTest::newRow("changelog") << "usr/share/doc/specklet/changelog.gz" << QSize();
+}
+
+void PackageTest::contents()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, imageSize);
+    const QFileInfo file(root(path));
+    QVERIFY2(file.isFile(), qPrintable(path));
+    QVERIFY(file.size() > 0);
+    if (path.startsWith(QLatin1String("usr/bin/")))
+        QVERIFY(file.isExecutable());
+    if (imageSize.isValid())
+        QCOMPARE(QImageReader(file.filePath()).size(), imageSize);
+    if (path.endsWith(QLatin1String(".svg"))) {
+        QFile svg(file.filePath());
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QVERIFY(svg.readAll().contains("<svg"));
+    }
+}
+
+void PackageTest::validators_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("quiet"); // whether anything on standard error counts as a failure
+    QTest::newRow("desktop entry")
+        << "desktop-file-validate" << QStringList{root("usr/share/applications/specklet.desktop")}
+        << false;
+    QTest::newRow("metainfo")
+        << "appstreamcli"
+        << QStringList{"validate", "--no-net", "--pedantic",
+                       root("usr/share/metainfo/org.example.specklet.metainfo.xml")}
+        << false;
+    // man prints its formatter's complaints and still exits 0.
+    QTest::newRow("man page")
+        << "man" << QStringList{"--warnings", "-E", "UTF-8", "-l", root("usr/share/man/man1/specklet.1.gz")}
+        << true;
+    QTest::newRow("lintian") << "lintian" << QStringList{"--fail-on", "error", "--tag-display-limit", "0", m_deb}
+                             << false;
+}
+
+void PackageTest::validators()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, quiet);
+    const Run check = run(program, arguments);
+    QVERIFY2(check.exitCode == 0, check.out + check.err);
+    if (quiet)
+        QVERIFY2(check.err.trimmed().isEmpty(), check.err);
+}
+
+void PackageTest::desktopEntryNamesInstalledFiles()
+{
+    // A menu entry whose command or icon the package does not provide shows up broken or blank.
+    const QString entry = root(QStringLiteral("usr/share/applications/specklet.desktop"));
+    const QString exec = desktopEntryValue(entry, QStringLiteral("Exec"));
+    QVERIFY2(QFileInfo(root(QStringLiteral("usr/bin/") + exec.section(QLatin1Char(' '), 0, 0))).isExecutable(),
+             qPrintable(exec));
+    const QString icon = desktopEntryValue(entry, QStringLiteral("Icon"));
+    QVERIFY(QFileInfo::exists(root(QStringLiteral("usr/share/icons/hicolor/32x32/apps/") + icon + ".png")));
+    QVERIFY(QFileInfo::exists(root(QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + icon + ".svg")));
+}
+
+void PackageTest::metainfoMatchesPackage()
+{
+    QFile file(root(QStringLiteral("usr/share/metainfo/org.example.specklet.metainfo.xml")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(file.readAll());
+    // Software centres start the program through the desktop entry the metadata names.
+    QVERIFY(xml.contains(QLatin1String("<launchable type=\"desktop-id\">specklet.desktop</launchable>")));
+    // The newest release listed is the version packaged.
+    const QRegularExpressionMatch release =
+        QRegularExpression(QStringLiteral("<release version=\"([^\"]+)\"")).match(xml);
+    QVERIFY(release.hasMatch());
+    QCOMPARE(release.captured(1), QStringLiteral(SPECKLET_VERSION));
+}
+
+void PackageTest::installedProgramStarts()
+{
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(root(QStringLiteral("usr/bin/specklet")), {});
+    QVERIFY(program.waitForStarted());
+
+    bool found = false;
+    const QByteArray id = testsupport::runTool(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+         QStringLiteral("--name"), QStringLiteral("^Specklet$")},
+        &found, {}, 30000);
+    QVERIFY2(found, "the installed program showed no window");
+    const Window window = Window(id.split('\n').first().toULong());
+    testsupport::syncX();
+
+    // The names and the icon a desktop matches with the menu entry and shows in its task bar.
+    const QStringList names = windowClass(window);
+    QCOMPARE(names.value(0), QStringLiteral("specklet"));
+    const QString wmClass = desktopEntryValue(root(QStringLiteral("usr/share/applications/specklet.desktop")),
+                                              QStringLiteral("StartupWMClass"));
+    QVERIFY2(names.contains(wmClass), qPrintable(names.join(QLatin1Char(',')) + " vs " + wmClass));
+    const QMap<int, QImage> icons = windowIcons(window);
+    QVERIFY2(icons.contains(32) && icons.contains(256), qPrintable(QString::number(icons.size())));
+    const QImage ownIcon = QImage(root(QStringLiteral("usr/share/icons/hicolor/32x32/apps/specklet.png")))
+                               .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(icons.value(32), ownIcon);
+
+    // The preview shows the start picture compiled into the program (the window opens at the
+    // screen's top-left corner on a first run).
+    const QImage start = assets::startPicture().convertToFormat(QImage::Format_RGB32);
+    QTRY_VERIFY_WITH_TIMEOUT(find(testsupport::readScreen(QRect(0, 0, 240, 300)), start) != QPoint(-1, -1),
+                             10000);
+
+    // Closed as by its close button, it saves its settings and ends cleanly.
+    requestClose(window);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+QTEST_MAIN(PackageTest)
+#include "tst_package.moc"
