@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstring>
@@ -283,6 +284,22 @@ void X11Desktop::releasePointer()
 
 void X11Desktop::setSkipTaskbar(QWidget *, bool)
 {
+}
+
+bool X11Desktop::clipboardHoldsOwnText(const QString &text) const
+{
+    // Qt counts the clipboard as its own once it has asked for it, whether or not the server
+    // agreed; the server's word is the owner of the CLIPBOARD selection. Every window this
+    // connection creates has an id within the connection's own resource range.
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    const Window owner = XGetSelectionOwner(m_display, XInternAtom(m_display, "CLIPBOARD", False));
+    if (owner == None || (owner & ~Window(setup->resource_id_mask)) != setup->resource_id_base)
+        return false;
+    return Desktop::clipboardHoldsOwnText(text);
 }
 
 } // namespace platform

@@ -27,6 +27,7 @@ public:
                         QPoint hotSpot) override;
     void releasePointer() override;
     void setSkipTaskbar(QWidget *window, bool skip) override;
+    bool clipboardHoldsOwnText(const QString &text) const override;
 
 private:
     QRect windowRectOnRoot(unsigned long window, bool withFrame) const;
