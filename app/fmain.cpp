@@ -14,7 +14,11 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -204,6 +208,21 @@ double fMain::twipsPerPixelY() const
     return platform::twipsPerPixel(s ? s->logicalDotsPerInchY() : 96.0);
 }
 
+namespace {
+
+// Twips to whole pixels, kept within what a window position can be on X11 (16 bits): a
+// hand-edited "1e30" must not overflow the conversion.
+int twipsToPixels(float twips, double twipsPerPixel)
+{
+    constexpr double Limit = 32767.0;
+    return platform::roundHalfEven(std::clamp(double(twips) / twipsPerPixel, -Limit - 1.0, Limit));
+}
+
+} // namespace
+
+// Position and size of the outer frame: title bar, borders and menu bar included. Until the window
+// manager has framed the window (before the first show, or with no manager at all) the frame is
+// the window itself.
 float fMain::Top() const { return float(frameGeometry().y() * twipsPerPixelY()); }
 float fMain::Left() const { return float(frameGeometry().x() * twipsPerPixelX()); }
 float fMain::Width() const { return float(frameGeometry().width() * twipsPerPixelX()); }
@@ -211,33 +230,49 @@ float fMain::Height() const { return float(frameGeometry().height() * twipsPerPi
 
 void fMain::moveFrameTo(QPoint topLeft)
 {
+    // For a window that is not shown yet this is the frame's place too: see showEvent.
     move(topLeft);
 }
 
 void fMain::setTop(float twips)
 {
-    moveFrameTo({frameGeometry().x(), platform::roundHalfEven(twips / twipsPerPixelY())});
+    moveFrameTo({frameGeometry().x(), twipsToPixels(twips, twipsPerPixelY())});
 }
 
 void fMain::setLeft(float twips)
 {
-    moveFrameTo({platform::roundHalfEven(twips / twipsPerPixelX()), frameGeometry().y()});
+    moveFrameTo({twipsToPixels(twips, twipsPerPixelX()), frameGeometry().y()});
 }
 
+// The border is fixed: the window is always its menu bar above the 161 x 198 client area, plus
+// whatever frame the window manager gives it. A stored outer size is the one this layout had, so
+// there is nothing to resize; taking it as a client size instead would grow the window by its
+// frame on every run.
 void fMain::setWidth(float twips)
 {
-    const int frame = frameGeometry().width() - width();
-    const int client = platform::roundHalfEven(twips / twipsPerPixelX()) - frame;
-    if (client > 0 && client != width())
-        setFixedWidth(client);
+    Q_UNUSED(twips);
 }
 
 void fMain::setHeight(float twips)
 {
-    const int frame = frameGeometry().height() - height();
-    const int client = platform::roundHalfEven(twips / twipsPerPixelY()) - frame;
-    if (client > 0 && client != height())
-        setFixedHeight(client);
+    Q_UNUSED(twips);
+}
+
+void fMain::showEvent(QShowEvent *event)
+{
+    // Before the window is mapped Qt hands its position to the window manager as that of the
+    // client area (static gravity), so the frame would land above and left of the stored point
+    // with the title bar off a screen edge. Giving the frame's own position just before mapping
+    // makes the manager put the frame's top-left corner there. The native window's size is set
+    // first: the show that follows would otherwise bring it to the widget's size and, in doing so,
+    // fall back to placing the client area.
+    if (!event->spontaneous()) {
+        if (QWindow *handle = windowHandle(); handle && !handle->isVisible()) {
+            handle->resize(size());
+            handle->setFramePosition(pos());
+        }
+    }
+    QMainWindow::showEvent(event);
 }
 
 void fMain::Form_Load()

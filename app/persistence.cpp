@@ -1,18 +1,103 @@
-// The window's settings: restored at start-up, written at every close.
+// The window's settings: the twelve values that outlive a run, read back once at start-up and
+// written at every close.
 #include "fmain.h"
+
+#include "settingsstore.h"
+
+#include <QAction>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString Application = QStringLiteral("Specklet");
+const QString Section = QStringLiteral("Settings");
+
+// A missing key gives the default in its written form, which then goes through the same reading;
+// a text that does not convert gives the default too.
+float readSingle(const SettingsStore &store, const QString &key, float byDefault)
+{
+    return singleFromText(store.read(key, textFromSingle(byDefault))).value_or(byDefault);
+}
+
+std::int16_t readInt16(const SettingsStore &store, const QString &key, std::int16_t byDefault)
+{
+    return int16FromText(store.read(key, textFromInt16(byDefault))).value_or(byDefault);
+}
+
+bool readBoolean(const SettingsStore &store, const QString &key, bool byDefault)
+{
+    return booleanFromText(store.read(key, textFromBoolean(byDefault))).value_or(byDefault);
+}
+
+// A capture rectangle that is not a 32 x 32 block: one whose right and bottom disagree with its
+// corner would make every capture as large as the disagreement (up to 65536 pixels a side).
+// The corner decides, as it does everywhere else; a corner so far right or down that the block
+// would not fit the coordinates stands for no block at all.
+void keepBlock(std::int16_t &x1, std::int16_t &y1, std::int16_t &x2, std::int16_t &y2)
+{
+    constexpr int Last = std::numeric_limits<std::int16_t>::max() - 31;
+    if (x1 > Last || y1 > Last) {
+        x1 = y1 = -32;
+        x2 = y2 = -1;
+        return;
+    }
+    x2 = std::int16_t(x1 + 31);
+    y2 = std::int16_t(y1 + 31);
+}
+
+} // namespace
 
 void fMain::restoreSettings()
 {
-    // First-run values until the settings store is in place.
-    setTop(0);
-    setLeft(0);
-    X1 = -32;
-    Y1 = -32;
-    X2 = -1;
-    Y2 = -1;
-    ColourState = 0;
+    const SettingsStore store(Application, Section);
+
+    // Each value takes effect before the next is read: the width's and height's defaults are the
+    // window's size as the earlier keys left it.
+    setTop(readSingle(store, QStringLiteral("Top"), 0));
+    setLeft(readSingle(store, QStringLiteral("Left"), 0));
+    setWidth(readSingle(store, QStringLiteral("Width"), Width()));
+    setHeight(readSingle(store, QStringLiteral("Height"), Height()));
+
+    X1 = readInt16(store, QStringLiteral("X1"), -32);
+    Y1 = readInt16(store, QStringLiteral("Y1"), -32);
+    X2 = readInt16(store, QStringLiteral("X2"), -1);
+    Y2 = readInt16(store, QStringLiteral("Y2"), -1);
+    if (int(X2) != int(X1) + 31 || int(Y2) != int(Y1) + 31)
+        keepBlock(X1, Y1, X2, Y2);
+
+    // Through the zoom bar, so its change handler runs (and, the window being hidden, ends
+    // without a capture: start-up captures last).
+    const std::int16_t zoom = readInt16(store, QStringLiteral("Zoom"), 0);
+    vZoom->setValue(std::clamp<int>(zoom, vZoom->minimum(), vZoom->maximum()));
+
+    // On top is set by its command, which also raises the window; Auto Refresh is just its mark.
+    if (readBoolean(store, QStringLiteral("OnTop"), false))
+        mnuOnTop_Click();
+    mnuAutoRefresh->setChecked(readBoolean(store, QStringLiteral("Auto Refresh"), false));
+
+    // It indexes the three readout formats.
+    ColourState = std::clamp<std::int16_t>(readInt16(store, QStringLiteral("ColourState"), 0), 0,
+                                           std::int16_t(ColourCaption.size() - 1));
 }
 
 void fMain::saveSettings()
 {
+    // All twelve at every close, changed or not; they reach the file together when the store
+    // closes.
+    SettingsStore store(Application, Section);
+    store.write(QStringLiteral("Top"), textFromSingle(Top()));
+    store.write(QStringLiteral("Left"), textFromSingle(Left()));
+    store.write(QStringLiteral("Width"), textFromSingle(Width()));
+    store.write(QStringLiteral("Height"), textFromSingle(Height()));
+    store.write(QStringLiteral("X1"), textFromInt16(X1));
+    store.write(QStringLiteral("Y1"), textFromInt16(Y1));
+    store.write(QStringLiteral("X2"), textFromInt16(X2));
+    store.write(QStringLiteral("Y2"), textFromInt16(Y2));
+    store.write(QStringLiteral("Zoom"), textFromInt16(std::int16_t(vZoom->value())));
+    store.write(QStringLiteral("OnTop"), textFromBoolean(mnuOnTop->isChecked()));
+    store.write(QStringLiteral("Auto Refresh"), textFromBoolean(mnuAutoRefresh->isChecked()));
+    store.write(QStringLiteral("ColourState"), textFromInt16(ColourState));
 }
