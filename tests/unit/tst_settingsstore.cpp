@@ -1,0 +1,412 @@
+// The settings store on its own: the texts that values are written as and read back from, and the
+// file behind the store: where it lives, what a hand-edited one gives, what writing leaves in it,
+// and that a store of rubbish still opens.
+#include "settingsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <optional>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(std::optional<float>)
+Q_DECLARE_METATYPE(std::optional<std::int16_t>)
+Q_DECLARE_METATYPE(std::optional<bool>)
+
+class SettingsStoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void textFromSingle_data();
+    void textFromSingle();
+    void singleFromText_data();
+    void singleFromText();
+    void singleReadsBackAsWritten_data();
+    void singleReadsBackAsWritten();
+    void int16FromText_data();
+    void int16FromText();
+    void everyInt16ReadsBackAsWritten();
+    void booleanFromText_data();
+    void booleanFromText();
+    void booleanReadsBackAsWritten();
+
+    void fileFollowsTheUserConfigFolder();
+    void read_data();
+    void read();
+    void writeLeavesAPlainFile();
+    void writesReachTheFileTogetherWhenTheStoreCloses();
+    void writeReplacesTheFileInsteadOfRewritingIt();
+    void rubbishStillOpensAndTakesWrites_data();
+    void rubbishStillOpensAndTakesWrites();
+
+private:
+    // A store of its own for each test, so that no test sees another's file.
+    QString freshApplication();
+    QString fileOf(const QString &application) const;
+    void writeFile(const QString &application, const QByteArray &contents);
+    QByteArray readFile(const QString &application) const;
+
+    QTemporaryDir m_config;
+    int m_applications = 0;
+};
+
+void SettingsStoreTest::initTestCase()
+{
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+}
+
+QString SettingsStoreTest::freshApplication()
+{
+    return QStringLiteral("SpeckletTest%1").arg(++m_applications);
+}
+
+QString SettingsStoreTest::fileOf(const QString &application) const
+{
+    return m_config.filePath(application + u'/' + application + QStringLiteral(".conf"));
+}
+
+void SettingsStoreTest::writeFile(const QString &application, const QByteArray &contents)
+{
+    QVERIFY(QDir().mkpath(m_config.filePath(application)));
+    QFile file(fileOf(application));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(contents), contents.size());
+}
+
+QByteArray SettingsStoreTest::readFile(const QString &application) const
+{
+    QFile file(fileOf(application));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void SettingsStoreTest::textFromSingle_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 600.0f << "600";
+    QTest::newRow("negative") << -120.0f << "-120";
+    QTest::newRow("zero") << 0.0f << "0";
+    QTest::newRow("negative zero") << -0.0f << "0";
+    QTest::newRow("outer width") << 2445.0f << "2445";
+    QTest::newRow("fraction") << 0.1f << "0.1";
+    QTest::newRow("negative fraction") << -1.5f << "-1.5";
+    QTest::newRow("small fraction") << 0.000123f << "0.000123";
+    QTest::newRow("seven digits") << 123456.7f << "123456.7";
+    QTest::newRow("rounded to seven digits") << 1309.0909f << "1309.091";
+    QTest::newRow("large whole, no exponent") << 1e20f << "100000000000000000000";
+    QTest::newRow("whole past seven digits") << 16777215.0f << "16777220";
+}
+
+void SettingsStoreTest::textFromSingle()
+{
+    QFETCH(float, value);
+    QFETCH(QString, text);
+    QCOMPARE(::textFromSingle(value), text);
+}
+
+void SettingsStoreTest::singleFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<float>>("value");
+    QTest::newRow("whole") << "600" << std::optional<float>(600);
+    QTest::newRow("negative") << "-120" << std::optional<float>(-120);
+    QTest::newRow("fraction") << "1309.091" << std::optional<float>(1309.091f);
+    QTest::newRow("plus sign") << "+15" << std::optional<float>(15);
+    QTest::newRow("blanks around") << "  300\t" << std::optional<float>(300);
+    QTest::newRow("exponent") << "1.5E+03" << std::optional<float>(1500);
+    QTest::newRow("no leading digit") << ".5" << std::optional<float>(0.5f);
+    QTest::newRow("trailing point") << "7." << std::optional<float>(7);
+    QTest::newRow("empty") << "" << std::optional<float>();
+    QTest::newRow("blank") << "   " << std::optional<float>();
+    QTest::newRow("word") << "abc" << std::optional<float>();
+    QTest::newRow("trailing rubbish") << "12abc" << std::optional<float>();
+    QTest::newRow("two numbers") << "1 2" << std::optional<float>();
+    QTest::newRow("decimal comma") << "1,5" << std::optional<float>();
+    QTest::newRow("lone sign") << "-" << std::optional<float>();
+    QTest::newRow("lone point") << "." << std::optional<float>();
+    QTest::newRow("exponent without digits") << "1e" << std::optional<float>();
+    QTest::newRow("hexadecimal") << "0x10" << std::optional<float>();
+    QTest::newRow("infinity") << "inf" << std::optional<float>();
+    QTest::newRow("not a number") << "nan" << std::optional<float>();
+    QTest::newRow("beyond a float") << "1e39" << std::optional<float>();
+    QTest::newRow("huge exponent") << "1e999999999999" << std::optional<float>();
+    QTest::newRow("non-Latin digits") << QString::fromUtf8("\u0661\u0662") << std::optional<float>();
+}
+
+void SettingsStoreTest::singleFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(std::optional<float>, value);
+    QCOMPARE(::singleFromText(text), value);
+}
+
+void SettingsStoreTest::singleReadsBackAsWritten_data()
+{
+    QTest::addColumn<float>("value");
+    // Window placements in twips at 96, 120 and 110 dots per inch, and a few others.
+    QTest::newRow("600") << 600.0f;
+    QTest::newRow("-120") << -120.0f;
+    QTest::newRow("3510") << 3510.0f;
+    QTest::newRow("491505") << 491505.0f;
+    QTest::newRow("12 twips a pixel") << 1932.0f;
+    QTest::newRow("13.09 twips a pixel") << float(100 * (1440.0 / 110.0));
+    QTest::newRow("0.1") << 0.1f;
+    QTest::newRow("-2.75") << -2.75f;
+    QTest::newRow("1e-5") << 1e-5f;
+    QTest::newRow("9999999") << 9999999.0f;
+}
+
+void SettingsStoreTest::singleReadsBackAsWritten()
+{
+    QFETCH(float, value);
+    const QString text = ::textFromSingle(value);
+    const std::optional<float> back = ::singleFromText(text);
+    QVERIFY2(back.has_value(), qPrintable(text));
+    // The pixel it stands for must come back whatever the last digit does.
+    QVERIFY2(std::fabs(*back - value) <= std::fabs(value) * 1e-6f, qPrintable(text));
+    // And written again it is the same text: a save after a restore changes nothing.
+    QCOMPARE(::textFromSingle(*back), text);
+}
+
+void SettingsStoreTest::int16FromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<std::int16_t>>("value");
+    const auto v = [](int n) { return std::optional<std::int16_t>(std::int16_t(n)); };
+    const std::optional<std::int16_t> none;
+    QTest::newRow("-32") << "-32" << v(-32);
+    QTest::newRow("-1") << "-1" << v(-1);
+    QTest::newRow("0") << "0" << v(0);
+    QTest::newRow("15") << "15" << v(15);
+    QTest::newRow("half to even below") << "6.5" << v(6);
+    QTest::newRow("half to even above") << "7.5" << v(8);
+    QTest::newRow("negative half") << "-6.5" << v(-6);
+    QTest::newRow("just under a half") << "6.49" << v(6);
+    QTest::newRow("just over a half") << "6.51" << v(7);
+    QTest::newRow("exponent") << "1e4" << v(10000);
+    QTest::newRow("plus and blanks") << " +12 " << v(12);
+    QTest::newRow("largest") << "32767" << v(32767);
+    QTest::newRow("smallest") << "-32768" << v(-32768);
+    QTest::newRow("rounds to the largest") << "32767.4" << v(32767);
+    QTest::newRow("rounds to the smallest") << "-32768.5" << v(-32768);
+    QTest::newRow("one past the largest") << "32768" << none;
+    QTest::newRow("rounds past the largest") << "32767.5" << none;
+    QTest::newRow("one past the smallest") << "-32769" << none;
+    QTest::newRow("huge") << "1e300" << none;
+    QTest::newRow("empty") << "" << none;
+    QTest::newRow("word") << "abc" << none;
+    QTest::newRow("Boolean") << "True" << none;
+    QTest::newRow("trailing rubbish") << "15px" << none;
+}
+
+void SettingsStoreTest::int16FromText()
+{
+    QFETCH(QString, text);
+    QFETCH(std::optional<std::int16_t>, value);
+    QCOMPARE(::int16FromText(text), value);
+}
+
+void SettingsStoreTest::everyInt16ReadsBackAsWritten()
+{
+    QCOMPARE(::textFromInt16(-32), QStringLiteral("-32"));
+    QCOMPARE(::textFromInt16(15), QStringLiteral("15"));
+    for (int n = -32768; n <= 32767; ++n) {
+        const QString text = ::textFromInt16(std::int16_t(n));
+        if (::int16FromText(text) != std::optional<std::int16_t>(std::int16_t(n)))
+            QFAIL(qPrintable(QStringLiteral("%1 was written as \"%2\"").arg(n).arg(text)));
+    }
+}
+
+void SettingsStoreTest::booleanFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<bool>>("value");
+    const std::optional<bool> yes(true), no(false), none;
+    QTest::newRow("True") << "True" << yes;
+    QTest::newRow("False") << "False" << no;
+    QTest::newRow("1") << "1" << yes;
+    QTest::newRow("0") << "0" << no;
+    QTest::newRow("-1") << "-1" << yes;
+    QTest::newRow("2.5") << "2.5" << yes;
+    QTest::newRow("0.0") << "0.0" << no;
+    QTest::newRow("lower case") << "true" << yes;
+    QTest::newRow("upper case") << "FALSE" << no;
+    QTest::newRow("blanks around") << " True " << yes;
+    QTest::newRow("empty") << "" << none;
+    QTest::newRow("yes") << "yes" << none;
+    QTest::newRow("Truest") << "Truest" << none;
+    QTest::newRow("huge number") << "1e400" << none;
+}
+
+void SettingsStoreTest::booleanFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(std::optional<bool>, value);
+    QCOMPARE(::booleanFromText(text), value);
+}
+
+void SettingsStoreTest::booleanReadsBackAsWritten()
+{
+    QCOMPARE(::textFromBoolean(true), QStringLiteral("True"));
+    QCOMPARE(::textFromBoolean(false), QStringLiteral("False"));
+    QCOMPARE(::booleanFromText(::textFromBoolean(true)), std::optional<bool>(true));
+    QCOMPARE(::booleanFromText(::textFromBoolean(false)), std::optional<bool>(false));
+}
+
+void SettingsStoreTest::fileFollowsTheUserConfigFolder()
+{
+    const QString application = freshApplication();
+    {
+        SettingsStore store(application, QStringLiteral("Settings"));
+        store.write(QStringLiteral("Top"), QStringLiteral("300"));
+    }
+    QCOMPARE(readFile(application), QByteArray("[Settings]\nTop=300\n"));
+}
+
+void SettingsStoreTest::read_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    const QByteArray none = "<no file>";
+    QTest::newRow("no file") << none << "Top" << "<default>";
+    QTest::newRow("empty file") << QByteArray() << "Top" << "<default>";
+    QTest::newRow("no such section") << QByteArray("[Other]\nTop=5\n") << "Top" << "<default>";
+    QTest::newRow("key outside the section") << QByteArray("Top=5\n[Settings]\n") << "Top" << "<default>";
+    QTest::newRow("no such key") << QByteArray("[Settings]\nLeft=5\n") << "Top" << "<default>";
+    QTest::newRow("plain") << QByteArray("[Settings]\nTop=300\n") << "Top" << "300";
+    QTest::newRow("key with a blank") << QByteArray("[Settings]\nAuto Refresh=True\n") << "Auto Refresh" << "True";
+    QTest::newRow("blanks around") << QByteArray("  [ Settings ]  \n  Top  =  300  \n") << "Top" << "300";
+    QTest::newRow("Windows line ends") << QByteArray("[Settings]\r\nTop=300\r\nLeft=5\r\n") << "Top" << "300";
+    QTest::newRow("no final line end") << QByteArray("[Settings]\nTop=300") << "Top" << "300";
+    QTest::newRow("comments") << QByteArray("; Top=1\n[Settings]\n# Top=2\nTop=3\n") << "Top" << "3";
+    QTest::newRow("given twice") << QByteArray("[Settings]\nTop=1\nTop=2\n") << "Top" << "2";
+    QTest::newRow("section given twice") << QByteArray("[Settings]\nTop=1\n[Other]\nX=1\n[Settings]\nLeft=4\n")
+                                         << "Top" << "1";
+    QTest::newRow("empty text") << QByteArray("[Settings]\nTop=\n") << "Top" << "";
+    QTest::newRow("equals in the text") << QByteArray("[Settings]\nTop=a=b\n") << "Top" << "a=b";
+    QTest::newRow("comma is just text") << QByteArray("[Settings]\nTop=1,2\n") << "Top" << "1,2";
+    QTest::newRow("quotes are just text") << QByteArray("[Settings]\nTop=\"300\"\n") << "Top" << "\"300\"";
+    QTest::newRow("typed value is just text") << QByteArray("[Settings]\nTop=@Variant(\\0\\0\\0\\x2)\n")
+                                              << "Top" << "@Variant(\\0\\0\\0\\x2)";
+    QTest::newRow("unterminated header") << QByteArray("[Settings\nTop=7\n") << "Top" << "7";
+    QTest::newRow("line without equals") << QByteArray("[Settings]\nTop\nLeft=2\n") << "Top" << "<default>";
+    QTest::newRow("letter case matters") << QByteArray("[Settings]\ntop=300\n") << "Top" << "<default>";
+    QTest::newRow("UTF-8 text") << QByteArray("[Settings]\nTop=gr\xc3\xbcn\n") << "Top" << QString::fromUtf8("gr\u00fcn");
+}
+
+void SettingsStoreTest::read()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    const QString application = freshApplication();
+    if (file != "<no file>")
+        writeFile(application, file);
+    const SettingsStore store(application, QStringLiteral("Settings"));
+    QCOMPARE(store.read(key, QStringLiteral("<default>")), text);
+    // Reading alone never touches the file.
+    QCOMPARE(readFile(application), file == "<no file>" ? QByteArray("<missing>") : file);
+}
+
+void SettingsStoreTest::writeLeavesAPlainFile()
+{
+    const QString application = freshApplication();
+    writeFile(application, "[Other]\nKept=1,2\n[Settings]\nTop=5\nLeft=9\n");
+    {
+        SettingsStore store(application, QStringLiteral("Settings"));
+        store.write(QStringLiteral("Top"), QStringLiteral("-120"));
+        store.write(QStringLiteral("Auto Refresh"), QStringLiteral("True"));
+        store.write(QStringLiteral("Odd"), QStringLiteral("@x, \"y\""));
+    }
+    // Replaced, added and kept keys, each as plain "key=text" a person can read and edit.
+    QCOMPARE(readFile(application),
+             QByteArray("[Other]\nKept=1,2\n\n[Settings]\nAuto Refresh=True\nLeft=9\nOdd=@x, \"y\"\nTop=-120\n"));
+    const SettingsStore again(application, QStringLiteral("Settings"));
+    QCOMPARE(again.read(QStringLiteral("Odd"), {}), QStringLiteral("@x, \"y\""));
+    QCOMPARE(again.read(QStringLiteral("Top"), {}), QStringLiteral("-120"));
+}
+
+void SettingsStoreTest::writesReachTheFileTogetherWhenTheStoreCloses()
+{
+    const QString application = freshApplication();
+    const QByteArray before = "[Settings]\nTop=1\nLeft=2\n";
+    writeFile(application, before);
+    {
+        SettingsStore store(application, QStringLiteral("Settings"));
+        store.write(QStringLiteral("Top"), QStringLiteral("10"));
+        QCOMPARE(readFile(application), before);
+        store.write(QStringLiteral("Left"), QStringLiteral("20"));
+        QCOMPARE(readFile(application), before);
+    }
+    QCOMPARE(readFile(application), QByteArray("[Settings]\nLeft=20\nTop=10\n"));
+}
+
+void SettingsStoreTest::writeReplacesTheFileInsteadOfRewritingIt()
+{
+    // A second name for the old file still shows the old contents afterwards: the new file was
+    // written elsewhere and put in place whole, so there was never a half-written file to read.
+    const QString application = freshApplication();
+    const QByteArray before = "[Settings]\nTop=1\n";
+    writeFile(application, before);
+    const QString second = m_config.filePath(application + QStringLiteral("/old"));
+    QCOMPARE(::link(QFile::encodeName(fileOf(application)).constData(), QFile::encodeName(second).constData()), 0);
+    {
+        SettingsStore store(application, QStringLiteral("Settings"));
+        store.write(QStringLiteral("Top"), QStringLiteral("2"));
+    }
+    QCOMPARE(readFile(application), QByteArray("[Settings]\nTop=2\n"));
+    QFile old(second);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), before);
+    // And nothing is left lying about next to it.
+    QCOMPARE(QDir(m_config.filePath(application)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{application + QStringLiteral(".conf"), QStringLiteral("old")}));
+}
+
+void SettingsStoreTest::rubbishStillOpensAndTakesWrites_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u}) {
+        QRandomGenerator random(seed);
+        QByteArray bytes(4096, '\0');
+        for (char &b : bytes)
+            b = char(random.bounded(256));
+        QTest::addRow("random bytes, seed %u", seed) << bytes;
+        // Random bytes inside a section that holds a key with a random text.
+        QTest::addRow("random section, seed %u", seed)
+            << QByteArray("[Settings]\nTop=" + bytes.left(64) + "\n" + bytes.mid(64, 512));
+    }
+    static const char nul[] = "[Settings]\nTop=1\0\0\0\nLeft\0=2\n";
+    QTest::newRow("nul bytes") << QByteArray(nul, sizeof nul - 1);
+    QTest::newRow("one very long line") << QByteArray(1 << 20, 'x');
+    QTest::newRow("only headers") << QByteArray("[[[]]]\n[\n]\n[Settings]]]\n");
+    QTest::newRow("invalid UTF-8") << QByteArray("[Settings]\nTop=\xff\xfe\xc3\n\xc3\x28=1\n");
+}
+
+void SettingsStoreTest::rubbishStillOpensAndTakesWrites()
+{
+    QFETCH(QByteArray, file);
+    const QString application = freshApplication();
+    writeFile(application, file);
+    {
+        SettingsStore store(application, QStringLiteral("Settings"));
+        (void)store.read(QStringLiteral("Top"), QStringLiteral("0"));
+        store.write(QStringLiteral("Top"), QStringLiteral("300"));
+        store.write(QStringLiteral("Auto Refresh"), QStringLiteral("False"));
+    }
+    const SettingsStore again(application, QStringLiteral("Settings"));
+    QCOMPARE(again.read(QStringLiteral("Top"), {}), QStringLiteral("300"));
+    QCOMPARE(again.read(QStringLiteral("Auto Refresh"), {}), QStringLiteral("False"));
+}
+
+QTEST_GUILESS_MAIN(SettingsStoreTest)
+#include "tst_settingsstore.moc"
