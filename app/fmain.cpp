@@ -1,6 +1,7 @@
 #include "fmain.h"
 
 #include "assets.h"
+#include "fabout.h"
 #include "label.h"
 #include "picturebox.h"
 #include "units.h"
@@ -77,7 +78,10 @@ fMain::fMain(QWidget *parent)
     Form_Load();
 }
 
-fMain::~fMain() = default;
+fMain::~fMain()
+{
+    delete m_about;
+}
 
 void fMain::createControls()
 {

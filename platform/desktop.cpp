@@ -24,6 +24,15 @@ void Desktop::setSkipTaskbar(QWidget *, bool)
 {
 }
 
+QMargins Desktop::frameMargins(QWidget *window)
+{
+    // What Qt last learnt of the frame: nothing before the window was first shown.
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
 bool Desktop::clipboardHoldsOwnText(const QString &text) const
 {
     // Without a way to ask the windowing system, the clipboard must at least read back what was

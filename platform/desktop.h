@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QRgb>
@@ -79,6 +80,10 @@ public:
 
     // Tells the window manager whether a top-level window belongs in the task bar.
     virtual void setSkipTaskbar(QWidget *window, bool skip);
+
+    // The frame that the window manager puts around a top-level window, in pixels. For a window
+    // that has not been shown yet, the frame it is going to get, where the window manager can say.
+    virtual QMargins frameMargins(QWidget *window);
 
     // Whether the clipboard holds `text` as this program's own, asked right after setting it: the
     // set reports nothing, and it can fail unseen (on X11 when another program took the selection

@@ -1,9 +1,12 @@
 #include "x11desktop.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QThread>
 #include <QWidget>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <xcb/xcb.h>
 
@@ -282,8 +285,52 @@ void X11Desktop::releasePointer()
     XFlush(m_display);
 }
 
-void X11Desktop::setSkipTaskbar(QWidget *, bool)
+void X11Desktop::setSkipTaskbar(QWidget *window, bool skip)
 {
+    if (!window || !window->isWindow())
+        return;
+    const Window id = window->winId();
+    const Atom netWmState = XInternAtom(m_display, "_NET_WM_STATE", False);
+    const Atom skipTaskbar = XInternAtom(m_display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    if (window->isVisible()) {
+        // A mapped window's state belongs to the window manager: ask it for the change.
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = id;
+        event.xclient.message_type = netWmState;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = skip ? 1 : 0; // add or remove
+        event.xclient.data.l[1] = long(skipTaskbar);
+        event.xclient.data.l[2] = 0;
+        event.xclient.data.l[3] = 1; // from an ordinary application
+        XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+    } else {
+        // Before it is mapped a window sets its initial state itself. Qt merges its own states
+        // into this list when it maps the window, so the entry survives the show.
+        std::vector<Atom> states;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(m_display, id, netWmState, 0, 1024, False, XA_ATOM, &type, &format,
+                               &count, &remaining, &data) == Success && data) {
+            if (type == XA_ATOM && format == 32) {
+                const auto *atoms = reinterpret_cast<const Atom *>(data);
+                states.assign(atoms, atoms + count);
+            }
+            XFree(data);
+        }
+        states.erase(std::remove(states.begin(), states.end(), skipTaskbar), states.end());
+        if (skip)
+            states.push_back(skipTaskbar);
+        if (states.empty())
+            XDeleteProperty(m_display, id, netWmState);
+        else
+            XChangeProperty(m_display, id, netWmState, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(states.data()), int(states.size()));
+    }
+    XFlush(m_display);
 }
 
 bool X11Desktop::clipboardHoldsOwnText(const QString &text) const
@@ -300,6 +347,104 @@ bool X11Desktop::clipboardHoldsOwnText(const QString &text) const
     if (owner == None || (owner & ~Window(setup->resource_id_mask)) != setup->resource_id_base)
         return false;
     return Desktop::clipboardHoldsOwnText(text);
+}
+
+} // namespace platform
+
+namespace platform {
+
+bool X11Desktop::windowManagerSupports(const char *atomName) const
+{
+    // A window manager that is running names its check window on the root, and the window names
+    // itself; a _NET_SUPPORTED left behind by one that has gone counts for nothing.
+    const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto windowProperty = [this, check](Window on) -> Window {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char *data = nullptr;
+        Window result = None;
+        if (XGetWindowProperty(m_display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                               &remaining, &data) == Success && data) {
+            if (type == XA_WINDOW && format == 32 && count == 1)
+                result = Window(*reinterpret_cast<const unsigned long *>(data));
+            XFree(data);
+        }
+        return result;
+    };
+    const Window wm = windowProperty(m_root);
+    if (wm == None || windowProperty(wm) != wm)
+        return false;
+
+    const Atom wanted = XInternAtom(m_display, atomName, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(m_display, m_root, XInternAtom(m_display, "_NET_SUPPORTED", False), 0,
+                           4096, False, XA_ATOM, &type, &format, &count, &remaining, &data) == Success
+        && data) {
+        if (type == XA_ATOM && format == 32) {
+            const auto *atoms = reinterpret_cast<const Atom *>(data);
+            found = std::find(atoms, atoms + count, wanted) != atoms + count;
+        }
+        XFree(data);
+    }
+    return found;
+}
+
+bool X11Desktop::readFrameExtents(unsigned long window, QMargins *extents) const
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), 0,
+                           4, False, XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success
+        && data) {
+        if (type == XA_CARDINAL && format == 32 && count == 4) {
+            // Left, right, top, bottom.
+            const auto *value = reinterpret_cast<const unsigned long *>(data);
+            *extents = QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
+            found = true;
+        }
+        XFree(data);
+    }
+    return found;
+}
+
+QMargins X11Desktop::frameMargins(QWidget *window)
+{
+    if (!window || !window->isWindow())
+        return {};
+    if (window->isVisible())
+        return Desktop::frameMargins(window);
+    const Window id = window->winId();
+    QMargins extents;
+    if (readFrameExtents(id, &extents))
+        return extents;
+    // A window that has never been mapped has no frame yet. The window manager can say what frame
+    // it would give it; it answers by setting the property, soon but not at once.
+    if (!windowManagerSupports("_NET_REQUEST_FRAME_EXTENTS"))
+        return Desktop::frameMargins(window);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(m_display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    event.xclient.format = 32;
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m_display);
+    QElapsedTimer waited;
+    waited.start();
+    constexpr int PatienceMs = 250;
+    do {
+        if (readFrameExtents(id, &extents))
+            return extents;
+        QThread::msleep(2);
+    } while (waited.elapsed() < PatienceMs);
+    return Desktop::frameMargins(window);
 }
 
 } // namespace platform

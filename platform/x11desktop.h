@@ -27,11 +27,14 @@ public:
                         QPoint hotSpot) override;
     void releasePointer() override;
     void setSkipTaskbar(QWidget *window, bool skip) override;
+    QMargins frameMargins(QWidget *window) override;
     bool clipboardHoldsOwnText(const QString &text) const override;
 
 private:
     QRect windowRectOnRoot(unsigned long window, bool withFrame) const;
     unsigned long cursorFor(const QImage &image, QPoint hotSpot);
+    bool windowManagerSupports(const char *atomName) const;
+    bool readFrameExtents(unsigned long window, QMargins *extents) const;
 
     Display *m_display = nullptr;
     int m_screen = 0;

@@ -1,0 +1,358 @@
+// The About box on a virtual X server with a real window manager (openbox): where it opens, what
+// the window manager is told, how it closes and what does not close it, the home-page link, and
+// the main window's About command around it.
+#include "fabout.h"
+#include "fmain.h"
+#include "homepage.h"
+#include "units.h"
+#include "xtools.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <functional>
+
+class AboutBoxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void opensCentredAndOffTheTaskbar();
+    void closing_data();
+    void closing();
+    void keysThatDoNotClose_data();
+    void keysThatDoNotClose();
+    void linkOpensTheHomePage();
+    void aboutCommandIsModal();
+    void aboutCommandKeepsOneBox();
+
+private:
+    QTemporaryDir m_bin;
+    QString m_openedLog;
+};
+
+namespace {
+
+// Runs `body` while `box` is shown modally, then makes sure the box is gone again so that a
+// failed check cannot leave the test waiting on a modal loop. `show` is what opens the box.
+void whileOpen(fAbout *box, const std::function<void()> &show, const std::function<void()> &body)
+{
+    QTimer::singleShot(0, box, [box, body] {
+        if (QTest::qWaitForWindowExposed(box))
+            body();
+        else
+            QTest::qFail("the About box did not appear", __FILE__, __LINE__);
+        if (box->isVisible())
+            box->close();
+    });
+    show();
+}
+
+QPoint centreOnScreen(const QWidget *widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+void click(const QWidget *widget)
+{
+    const QPoint at = centreOnScreen(widget);
+    testsupport::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+// The window manager's frame of a top-level window: its parent below the root.
+Window frameOf(Display *display, Window window)
+{
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return window;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return window;
+        window = parent;
+    }
+}
+
+// Asks the window manager to close a window, as a click on its close box does.
+void pressCloseBox(const QWidget *window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window->winId();
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2; // a pager or a task bar; openbox treats both alike
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XCloseDisplay(display);
+}
+
+QStringList netWmState(const QWidget *window)
+{
+    const QByteArray out = testsupport::runTool(
+        QStringLiteral("xprop"), {"-id", QString::number(window->winId()), "_NET_WM_STATE"});
+    const QString line = QString::fromLatin1(out).trimmed();
+    const int equals = line.indexOf(u'=');
+    if (equals < 0)
+        return {};
+    QStringList states = line.mid(equals + 1).split(u',', Qt::SkipEmptyParts);
+    for (QString &s : states)
+        s = s.trimmed();
+    return states;
+}
+
+QImage shown(const QLabel *label)
+{
+    return label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+void AboutBoxTest::initTestCase()
+{
+    QVERIFY(m_bin.isValid());
+    // A stand-in for the desktop's URL handler, first on PATH, that writes down its arguments.
+    m_openedLog = m_bin.filePath(QStringLiteral("opened"));
+    QFile script(m_bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + m_openedLog.toLocal8Bit() + ".part\"\n"
+                 "mv \"" + m_openedLog.toLocal8Bit() + ".part\" \"" + m_openedLog.toLocal8Bit() + "\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("PATH", m_bin.path().toLocal8Bit() + ':' + qgetenv("PATH"));
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+}
+
+void AboutBoxTest::opensCentredAndOffTheTaskbar()
+{
+    fAbout box;
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const double tpp = platform::twipsPerPixel(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
+    // The first opening, before the window manager has ever framed the box, and a later one.
+    for (int opening = 1; opening <= 2; ++opening) {
+        whileOpen(&box, [&] { box.showModal(); }, [&] {
+            const QString where = QStringLiteral("opening %1").arg(opening);
+            QVERIFY2(box.isModal(), qPrintable(where));
+            // Centred with the window manager's frame, which the box cannot resize.
+            QTRY_COMPARE(box.frameGeometry().size() - box.size() != QSize(0, 0), true);
+            const QRect frame = box.frameGeometry();
+            const QPoint expected(
+                platform::roundHalfEven(fAbout::centredOffset(screen.width() * tpp, frame.width() * tpp) / tpp),
+                platform::roundHalfEven(fAbout::centredOffset(screen.height() * tpp, frame.height() * tpp) / tpp));
+            QCOMPARE(frame.topLeft(), expected);
+            QCOMPARE(box.size(), fAbout::ClientSize);
+
+            // Read back from the server, so the window manager really has these.
+            Display *display = XOpenDisplay(nullptr);
+            QVERIFY(display);
+            XWindowAttributes attrs;
+            const Window outer = frameOf(display, box.winId());
+            QVERIFY(XGetWindowAttributes(display, outer, &attrs));
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(display, outer, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+            XCloseDisplay(display);
+            QCOMPARE(QRect(x, y, attrs.width, attrs.height), frame);
+
+            const QStringList states = netWmState(&box);
+            QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+                     qPrintable(where + ": " + states.join(u' ')));
+            QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_MODAL")), qPrintable(states.join(u' ')));
+            box.bOk->click();
+        });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!box.isVisible());
+    }
+}
+
+void AboutBoxTest::closing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ok, clicked") << "ok";
+    QTest::newRow("Ok, by its access key") << "alt+o";
+    QTest::newRow("the close box") << "close box";
+    QTest::newRow("the window manager's close keystroke") << "alt+F4";
+}
+
+void AboutBoxTest::closing()
+{
+    QFETCH(QString, how);
+    fAbout box;
+    std::int16_t frameAtClose = -1;
+    whileOpen(&box, [&] { box.showModal(); }, [&] {
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        QVERIFY(box.Timer1->isActive());
+        QTRY_VERIFY(box.LogoFrame >= 2); // the logo is turning
+        if (how == QLatin1String("ok"))
+            click(box.bOk);
+        else if (how == QLatin1String("close box"))
+            pressCloseBox(&box);
+        else
+            testsupport::xdotool({"key", how});
+        QTRY_VERIFY(!box.isVisible());
+        QVERIFY(!box.Timer1->isActive());
+        frameAtClose = box.LogoFrame;
+    });
+    if (QTest::currentTestFailed())
+        return;
+    // The modal show has returned and nothing turns the logo any more.
+    QVERIFY(!box.Timer1->isActive());
+    QCOMPARE(box.LogoFrame, frameAtClose);
+}
+
+void AboutBoxTest::keysThatDoNotClose_data()
+{
+    QTest::addColumn<QString>("key");
+    // Neither is the default nor the cancel button, so neither key reaches Ok.
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Return") << "Return";
+    QTest::newRow("Enter on the keypad") << "KP_Enter";
+}
+
+void AboutBoxTest::keysThatDoNotClose()
+{
+    QFETCH(QString, key);
+    fAbout box;
+    whileOpen(&box, [&] { box.showModal(); }, [&] {
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box.pLogo));
+        // Tab after the key moves the focus to Ok: once that shows, the key has been handled.
+        testsupport::xdotool({"key", key, "Tab"});
+        QTRY_VERIFY(QApplication::focusWidget() == box.bOk || !box.isVisible());
+        QVERIFY2(box.isVisible(), "the key closed the box");
+        QVERIFY(box.Timer1->isActive());
+        box.bOk->click();
+    });
+}
+
+void AboutBoxTest::linkOpensTheHomePage()
+{
+    QFile::remove(m_openedLog);
+    fAbout box;
+    QCOMPARE(box.lHome->text(), QStringLiteral(SPECKLET_HOME_PAGE));
+    whileOpen(&box, [&] { box.showModal(); }, [&] {
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        click(box.lHome);
+        QTRY_VERIFY(QFile::exists(m_openedLog));
+        QFile log(m_openedLog);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        // One argument, the configured address as it is.
+        QCOMPARE(log.readAll(), QByteArray(SPECKLET_HOME_PAGE "\n"));
+        QVERIFY(box.isVisible());
+        QVERIFY(box.Timer1->isActive());
+        const std::int16_t frame = box.LogoFrame;
+        QTRY_VERIFY(box.LogoFrame != frame);
+        box.bOk->click();
+    });
+}
+
+void AboutBoxTest::aboutCommandIsModal()
+{
+    fMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The zoom bar's lower arrow raises the zoom by one when it is clicked.
+    const QPoint arrow = window.vZoom->mapToGlobal(
+        QPoint(window.vZoom->width() / 2, window.vZoom->height() - 4));
+    const int zoom = window.vZoom->value();
+    bool returned = false;
+    QTimer::singleShot(0, &window, [&] {
+        fAbout *box = window.aboutBox();
+        QVERIFY(box);
+        const auto finish = qScopeGuard([box] { if (box->isVisible()) box->close(); });
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QVERIFY(!returned);
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QCOMPARE(box->pos() != QPoint(0, 0), true);
+
+        // A click on the main window while the box is open does nothing. The Tab after it is
+        // handled by the box once the click has been dealt with.
+        testsupport::xdotool({"mousemove", QString::number(arrow.x()), QString::number(arrow.y()),
+                              "click", "1"});
+        testsupport::xdotool({"key", "Tab"});
+        QTRY_VERIFY(QApplication::focusWidget() == box->bOk || window.vZoom->value() != zoom);
+        QCOMPARE(window.vZoom->value(), zoom);
+        QVERIFY(box->isActiveWindow());
+
+        // The main window's refresh timer keeps ticking meanwhile.
+        QSignalSpy ticks(window.tmrRefresh, &QTimer::timeout);
+        QVERIFY(ticks.wait());
+        QVERIFY(box->isVisible());
+        QVERIFY(!returned);
+        click(box->bOk);
+        QTRY_VERIFY(!box->isVisible());
+    });
+    window.mnuAbout_Click();
+    returned = true;
+    if (QTest::currentTestFailed())
+        return;
+
+    // With the box gone the same click reaches the zoom bar.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    testsupport::xdotool({"mousemove", QString::number(arrow.x()), QString::number(arrow.y()),
+                          "click", "1"});
+    QTRY_COMPARE(window.vZoom->value(), zoom + 1);
+}
+
+void AboutBoxTest::aboutCommandKeepsOneBox()
+{
+    fMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.aboutBox());
+    fAbout *first = nullptr;
+    std::int16_t frameAtClose = -1;
+    QTimer::singleShot(0, &window, [&] {
+        first = window.aboutBox();
+        QVERIFY(first);
+        const auto finish = qScopeGuard([first] { if (first->isVisible()) first->close(); });
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QTRY_VERIFY(first->LogoFrame >= 3);
+        first->bOk->click();
+        frameAtClose = first->LogoFrame;
+    });
+    window.mnuAbout_Click();
+    if (QTest::currentTestFailed())
+        return;
+
+    QTimer::singleShot(0, &window, [&] {
+        fAbout *box = window.aboutBox();
+        QCOMPARE(box, first);
+        const auto finish = qScopeGuard([box] { if (box->isVisible()) box->close(); });
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        // Loaded again from its design, with the count where the last opening left it.
+        const std::int16_t next = frameAtClose;
+        if (box->LogoFrame == next)
+            QCOMPARE(shown(box->pLogo), shown(box->iLogo[0]));
+        QTRY_VERIFY(box->LogoFrame != next);
+        QCOMPARE(shown(box->pLogo), shown(box->iLogo[std::size_t(next)]));
+        box->bOk->click();
+    });
+    window.mnuAbout_Click();
+}
+
+QTEST_MAIN(AboutBoxTest)
+#include "tst_about.moc"
