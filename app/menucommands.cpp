@@ -1,8 +1,53 @@
-// The menu commands.
+// The menu commands: leave, copy either view to the clipboard as a bitmap, and the two switches.
+// The switches live only in their menu items' check marks, which the commands flip themselves.
 #include "fmain.h"
 
-void fMain::mnuExit_Click() {}
-void fMain::mnuCopy_Click() {}
-void fMain::mnuCopyZoom_Click() {}
-void fMain::mnuOnTop_Click() {}
-void fMain::mnuAutoRefresh_Click() {}
+#include "desktop.h"
+#include "picturebox.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+// Empties the clipboard of every format, then offers `image` (on X11 as image/png and the other
+// image types Qt converts to). Only what the surface holds goes out: nothing is grabbed or redrawn.
+void copyBitmap(const QImage &image)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(image);
+}
+
+} // namespace
+
+void fMain::mnuExit_Click()
+{
+    // The same way out as the close box, so the settings are written.
+    close();
+}
+
+void fMain::mnuCopy_Click()
+{
+    copyBitmap(pTemp->image());
+}
+
+void fMain::mnuCopyZoom_Click()
+{
+    copyBitmap(pView->image());
+}
+
+void fMain::mnuOnTop_Click()
+{
+    // The mark changes first; the window's stacking follows it.
+    const bool on = !mnuOnTop->isChecked();
+    mnuOnTop->setChecked(on);
+    platform::desktop().setStaysOnTop(this, on);
+}
+
+void fMain::mnuAutoRefresh_Click()
+{
+    // The refresh timer reads the mark on its next tick.
+    mnuAutoRefresh->setChecked(!mnuAutoRefresh->isChecked());
+}
