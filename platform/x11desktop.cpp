@@ -209,7 +209,9 @@ unsigned long X11Desktop::cursorFor(const QImage &image, QPoint hotSpot)
 {
     if (image.isNull())
         return None;
-    if (m_cursor && m_cursorKey == image.cacheKey())
+    // Callers hand in a fresh copy of the same picture on every drag; compare the pixels, not the
+    // copy, so the one cursor is kept for the whole run.
+    if (m_cursor && m_cursorHotSpot == hotSpot && m_cursorImage == image)
         return m_cursor;
     if (m_cursor)
         XFreeCursor(m_display, m_cursor);
@@ -235,7 +237,8 @@ unsigned long X11Desktop::cursorFor(const QImage &image, QPoint hotSpot)
     white.red = white.green = white.blue = 0xffff;
     black.flags = white.flags = DoRed | DoGreen | DoBlue;
     m_cursor = XCreatePixmapCursor(m_display, src, msk, &black, &white, hotSpot.x(), hotSpot.y());
-    m_cursorKey = image.cacheKey();
+    m_cursorImage = image;
+    m_cursorHotSpot = hotSpot;
     XFreePixmap(m_display, src);
     XFreePixmap(m_display, msk);
     return m_cursor;
@@ -250,14 +253,16 @@ bool X11Desktop::confinePointer(QWidget *grabber, const EdgeRect &clip, const QI
     if (!grabber || width <= 0 || height <= 0)
         return false;
     // The pointer can only be confined to a window. An input-only window at the bottom of the
-    // stack covers the area without taking any input from the windows above it.
+    // stack covers the area without taking any input from the windows above it. It is lowered
+    // before it is mapped: mapped on top, even for a moment, it would pass under the pointer and
+    // take it out of the preview, and Qt would see the pointer leave.
     XSetWindowAttributes attrs{};
     attrs.override_redirect = True;
     m_confineWindow = XCreateWindow(m_display, m_root, clip.left, clip.top, unsigned(width),
                                     unsigned(height), 0, 0, InputOnly, CopyFromParent,
                                     CWOverrideRedirect, &attrs);
-    XMapWindow(m_display, m_confineWindow);
     XLowerWindow(m_display, m_confineWindow);
+    XMapWindow(m_display, m_confineWindow);
     // Qt holds the implicit grab of the button press, which would make a new grab fail; the new
     // one keeps delivering the moves and the release to the same window.
     XUngrabPointer(m_display, CurrentTime);

@@ -44,7 +44,8 @@ private:
     int m_colormapSize = 0;
     unsigned long m_confineWindow = 0;
     unsigned long m_cursor = 0;
-    qint64 m_cursorKey = 0;
+    QImage m_cursorImage;            // what m_cursor was made from
+    QPoint m_cursorHotSpot;
 };
 
 } // namespace platform
