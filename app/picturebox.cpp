@@ -3,6 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 constexpr int BorderWidth = 2;
 }
@@ -44,10 +47,21 @@ void PictureBox::fitSurface()
 void PictureBox::setPicture(const QImage &picture)
 {
     m_picture = picture;
-    m_surface.fill(m_backColor);
-    if (!picture.isNull()) {
-        QPainter painter(&m_surface);
-        painter.drawImage(0, 0, picture);
+    if (picture.format() == QImage::Format_RGB32 && m_surface.format() == QImage::Format_RGB32) {
+        // A grab arrives in the surface's own format on every refresh tick: its rows are copied in
+        // directly, without setting up a painter each time.
+        const int width = std::min(picture.width(), m_surface.width());
+        const int height = std::min(picture.height(), m_surface.height());
+        if (width < m_surface.width() || height < m_surface.height())
+            m_surface.fill(m_backColor);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(m_surface.scanLine(y), picture.constScanLine(y), std::size_t(width) * 4);
+    } else {
+        m_surface.fill(m_backColor);
+        if (!picture.isNull()) {
+            QPainter painter(&m_surface);
+            painter.drawImage(0, 0, picture);
+        }
     }
     update();
 }
