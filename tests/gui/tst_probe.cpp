@@ -8,6 +8,7 @@
 #include "xtools.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -246,6 +247,8 @@ void ProbeTest::pointerWhileButtonHeld()
 
     // The middle button does nothing of itself, but holding it keeps the moves coming.
     testsupport::xdotool({"mousedown", "2"});
+    // Let go at the end, even when a check fails: a held button would spoil the tests that follow.
+    const auto release = qScopeGuard([] { testsupport::xdotool({"mouseup", "2"}); });
     const int expected = probePointer ? PictureBox::CustomPointer : PictureBox::DefaultPointer;
     if (probePointer) {
         // Come back from well outside, so that the probe pointer has to return.
@@ -256,7 +259,6 @@ void ProbeTest::pointerWhileButtonHeld()
     const QPoint target = onScreen(*window, position);
     testsupport::xdotool({"mousemove", QString::number(target.x()), QString::number(target.y())});
     QTRY_COMPARE(window->pView->mousePointer(), expected);
-    testsupport::xdotool({"mouseup", "2"});
     // Nothing readable lies there: the readout is the one probed at the centre.
     QCOMPARE(window->lColour->text(), caption);
 }
