@@ -133,6 +133,8 @@ SettingsStore::SettingsStore(const QString &application, const QString &section)
     : m_settings(std::make_unique<QSettings>(iniFormat(), QSettings::UserScope, application, application))
     , m_section(section)
 {
+    // The user's own file only: no system-wide file fills in keys that the user's file lacks.
+    m_settings->setFallbacksEnabled(false);
 }
 
 SettingsStore::~SettingsStore()

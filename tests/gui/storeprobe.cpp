@@ -97,6 +97,18 @@ QRect frameOnScreen(unsigned long client)
     return QRect(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width);
 }
 
+QRect clientOnScreen(unsigned long client)
+{
+    Display *d = display();
+    XWindowAttributes a;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!d || !XGetWindowAttributes(d, Window(client), &a)
+        || !XTranslateCoordinates(d, Window(client), DefaultRootWindow(d), 0, 0, &x, &y, &child))
+        return {};
+    return QRect(x, y, a.width, a.height);
+}
+
 bool isFramed(unsigned long client)
 {
     bool framed = false;

@@ -23,6 +23,8 @@ QMap<QString, QString> readStore(const QString &configHome = {});
 
 // The outer frame that the window manager put around a client window, on the screen.
 QRect frameOnScreen(unsigned long client);
+// The client window itself, on the screen.
+QRect clientOnScreen(unsigned long client);
 // Whether the window manager has put a frame around it yet.
 bool isFramed(unsigned long client);
 // The window's _NET_WM_STATE as xprop prints it.
