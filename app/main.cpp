@@ -6,8 +6,8 @@
 int main(int argc, char *argv[])
 {
     // The names the desktop knows the program by: its desktop entry, its icon and its WM_CLASS.
+    // No display name: Qt would append it to every window title, the About box's too.
     QApplication::setApplicationName(QStringLiteral("specklet"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Specklet"));
     QApplication::setDesktopFileName(QStringLiteral("specklet"));
     QApplication app(argc, argv);
     QApplication::setWindowIcon(assets::mainIcon());

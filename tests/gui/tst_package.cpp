@@ -86,6 +86,25 @@ QMap<int, QImage> windowIcons(Window window)
     return icons;
 }
 
+// The title a window manager shows: _NET_WM_NAME, which Qt sets beside the plain WM_NAME and
+// which alone carries what Qt adds to a title.
+QString windowTitle(Window window)
+{
+    Display *d = display();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data)
+        != Success)
+        return {};
+    const QString title = QString::fromUtf8(reinterpret_cast<const char *>(data), int(count));
+    if (data)
+        XFree(data);
+    return title;
+}
+
 QStringList windowClass(Window window)
 {
     XClassHint hint{};
@@ -325,6 +344,7 @@ void PackageTest::installedProgramStarts()
     QVERIFY2(found, "the installed program showed no window");
     const Window window = Window(id.split('\n').first().toULong());
     testsupport::syncX();
+    QCOMPARE(windowTitle(window), QStringLiteral("Specklet"));
 
     // The names and the icon a desktop matches with the menu entry and shows in its task bar.
     const QStringList names = windowClass(window);
@@ -342,6 +362,27 @@ void PackageTest::installedProgramStarts()
     // screen's top-left corner on a first run).
     const QImage start = assets::startPicture().convertToFormat(QImage::Format_RGB32);
     QTRY_VERIFY_WITH_TIMEOUT(find(testsupport::readScreen(QRect(0, 0, 240, 300)), start) != QPoint(-1, -1),
+                             10000);
+
+    // Its About box opens from the menu bar, under its own title.
+    testsupport::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+    testsupport::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+a")});
+    const QByteArray about = testsupport::runTool(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+         QStringLiteral("--name"), QStringLiteral("^About$")},
+        &found, {}, 30000);
+    QVERIFY2(found, "the About box did not open");
+    const QString aboutId = QString::fromLatin1(about.split('\n').first());
+    QCOMPARE(windowTitle(Window(aboutId.toULong())), QStringLiteral("About"));
+    testsupport::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), aboutId});
+    testsupport::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+o")});
+    // A modal box left open would keep the main window from closing.
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::runTool(QStringLiteral("xdotool"),
+                                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                   QStringLiteral("--name"), QStringLiteral("^About$")})
+                                 .trimmed()
+                                 .isEmpty(),
                              10000);
 
     // Closed as by its close button, it saves its settings and ends cleanly.

@@ -1,6 +1,8 @@
-// specklet-fixture [--backdrop | --geometry X,Y,W,H] [--colour RRGGBB]
-// Shows the test pattern (or a solid colour) at a fixed place. Reads commands from standard input,
-// one a line: "colour RRGGBB" or "pattern". Prints "ready" once the window is on the screen.
+// specklet-fixture [--backdrop | --sheet | --geometry X,Y,W,H] [--colour RRGGBB]
+// Shows the test pattern (or a solid colour) at a fixed place; --sheet is a backdrop showing a page
+// of icons instead. Reads commands from standard input, one a line: "colour RRGGBB" or "pattern".
+// Prints "ready" once the window is on the screen.
+#include "iconsheet.h"
 #include "pattern.h"
 #include "xtools.h"
 
@@ -19,10 +21,12 @@ int main(int argc, char *argv[])
     QRect geometry(0, 0, 256, 256);
     QString colour;
     bool backdrop = false;
+    bool sheet = false;
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--backdrop")) {
+        if (args[i] == QLatin1String("--backdrop") || args[i] == QLatin1String("--sheet")) {
             geometry = QGuiApplication::primaryScreen()->geometry();
             backdrop = true;
+            sheet = args[i] == QLatin1String("--sheet");
         }
         else if (args[i] == QLatin1String("--geometry") && i + 1 < args.size()) {
             const QStringList p = args[++i].split(QLatin1Char(','));
@@ -32,6 +36,8 @@ int main(int argc, char *argv[])
             colour = args[++i];
     }
     testsupport::PatternWindow window(geometry, backdrop);
+    if (sheet)
+        window.showImage(testsupport::iconSheet(geometry.size()));
     if (!colour.isEmpty())
         window.showColour(QColor(QLatin1Char('#') + colour));
     if (!window.showAndWait())

@@ -43,6 +43,12 @@ void PatternWindow::showColour(QColor colour)
     update();
 }
 
+void PatternWindow::showImage(const QImage &image)
+{
+    m_image = image;
+    update();
+}
+
 bool PatternWindow::showAndWait()
 {
     show();

@@ -25,6 +25,8 @@ public:
 
     void showPattern();
     void showColour(QColor colour);
+    // Any picture, its top-left corner at the window's.
+    void showImage(const QImage &image);
     // Shows the window and waits until the X server has drawn it.
     bool showAndWait();
     // Repaints now and waits until the X server has the new pixels.

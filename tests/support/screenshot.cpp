@@ -1,18 +1,89 @@
-// specklet-screenshot FILE: saves the whole screen as a PNG.
+// specklet-screenshot FILE [--window ID] [--cursor]
+// Saves the screen as a PNG: all of it, or only the window ID with its window manager's frame.
+// --cursor draws the pointer in, as the user sees it (the X server leaves it out of every grab).
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
 #include <cstdio>
+
+namespace {
+
+Display *display()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+// The screen area of the top-level window that holds `window`: under a window manager that is
+// the frame it put around the window.
+QRect frameOf(Display *d, Window window)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    while (XQueryTree(d, window, &root, &parent, &children, &count)) {
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        window = parent;
+    }
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, window, &a))
+        return {};
+    return {a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+}
+
+void drawPointer(Display *d, QImage &shot, QPoint origin)
+{
+    int base = 0, error = 0;
+    if (!XFixesQueryExtension(d, &base, &error))
+        return;
+    XFixesCursorImage *cursor = XFixesGetCursorImage(d);
+    if (!cursor)
+        return;
+    // Pixels come as premultiplied ARGB, one in each long.
+    QImage image(cursor->width, cursor->height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < cursor->height; ++y)
+        for (int x = 0; x < cursor->width; ++x)
+            image.setPixel(x, y, QRgb(cursor->pixels[y * cursor->width + x]));
+    QPainter p(&shot);
+    p.drawImage(QPoint(cursor->x - cursor->xhot, cursor->y - cursor->yhot) - origin, image);
+    XFree(cursor);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: specklet-screenshot FILE\n");
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: specklet-screenshot FILE [--window ID] [--cursor]\n");
         return 2;
     }
+    Display *d = display();
+    QRect area = QGuiApplication::primaryScreen()->geometry();
+    bool cursor = false;
+    for (int i = 2; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--window") && i + 1 < args.size() && d) {
+            area = frameOf(d, Window(args[++i].toULong(nullptr, 0)));
+            if (area.isEmpty()) {
+                std::fprintf(stderr, "specklet-screenshot: no such window\n");
+                return 1;
+            }
+        } else if (args[i] == QLatin1String("--cursor"))
+            cursor = true;
+    }
     QScreen *screen = QGuiApplication::primaryScreen();
-    const QPixmap shot = screen->grabWindow(0);
-    return shot.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+    QImage shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                      .toImage()
+                      .convertToFormat(QImage::Format_RGB32);
+    if (cursor && d)
+        drawPointer(d, shot, area.topLeft());
+    return shot.save(args[1], "PNG") ? 0 : 1;
 }
