@@ -390,6 +390,10 @@ void PackageTest::installedProgramStarts()
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+    // Where the man page tells the user to look for the settings.
+    QFile settings(config.filePath(QStringLiteral("Specklet/Specklet.conf")));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(settings.readAll().contains("[Settings]"));
 }
 
 QTEST_MAIN(PackageTest)
