@@ -9,6 +9,9 @@ int main(int argc, char *argv[])
     // No display name: Qt would append it to every window title, the About box's too.
     QApplication::setApplicationName(QStringLiteral("specklet"));
     QApplication::setDesktopFileName(QStringLiteral("specklet"));
+    // Specklet reads the X screen: on a Wayland desktop it runs through XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setWindowIcon(assets::mainIcon());
     fMain window;
