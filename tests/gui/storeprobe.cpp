@@ -111,8 +111,12 @@ QRect clientOnScreen(unsigned long client)
 
 bool isFramed(unsigned long client)
 {
+    // A window manager reparents the client into a frame first and maps the frame once it has
+    // sized and placed it; before that the frame's geometry means nothing.
     bool framed = false;
-    return topAncestor(client, &framed) && framed;
+    XWindowAttributes a;
+    return topAncestor(client, &framed) && framed && XGetWindowAttributes(display(), Window(client), &a)
+        && a.map_state == IsViewable;
 }
 
 QString netWmState(unsigned long client)

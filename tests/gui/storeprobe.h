@@ -25,7 +25,7 @@ QMap<QString, QString> readStore(const QString &configHome = {});
 QRect frameOnScreen(unsigned long client);
 // The client window itself, on the screen.
 QRect clientOnScreen(unsigned long client);
-// Whether the window manager has put a frame around it yet.
+// Whether the window manager has put a frame around it and shown it.
 bool isFramed(unsigned long client);
 // The window's _NET_WM_STATE as xprop prints it.
 QString netWmState(unsigned long client);
