@@ -4,7 +4,6 @@
 #include <QMap>
 #include <QSettings>
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -74,6 +73,11 @@ QSettings::Format iniFormat()
     return format;
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // A decimal number: an optional sign, digits with an optional point (at least one digit), an
 // optional exponent; blanks around it are allowed. No hexadecimal, no "inf" or "nan".
 std::optional<std::string> decimalText(const QString &text)
@@ -84,13 +88,13 @@ std::optional<std::string> decimalText(const QString &text)
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         ++i;
     int digits = 0;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+    while (i < s.size() && isDigit(s[i])) {
         ++i;
         ++digits;
     }
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+        while (i < s.size() && isDigit(s[i])) {
             ++i;
             ++digits;
         }
@@ -102,7 +106,7 @@ std::optional<std::string> decimalText(const QString &text)
         if (i < s.size() && (s[i] == '+' || s[i] == '-'))
             ++i;
         const std::size_t exponent = i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+        while (i < s.size() && isDigit(s[i]))
             ++i;
         if (i == exponent)
             return std::nullopt;
