@@ -338,20 +338,25 @@ void AboutBoxTest::aboutCommandKeepsOneBox()
     if (QTest::currentTestFailed())
         return;
 
+    // What the logo shows right after each tick of the second opening's timer.
+    QList<QImage> afterTicks;
+    connect(first->Timer1, &QTimer::timeout, first, [&] { afterTicks.append(shown(first->pLogo)); });
     QTimer::singleShot(0, &window, [&] {
         fAbout *box = window.aboutBox();
         QCOMPARE(box, first);
         const auto finish = qScopeGuard([box] { if (box->isVisible()) box->close(); });
         QVERIFY(QTest::qWaitForWindowExposed(box));
-        // Loaded again from its design, with the count where the last opening left it.
-        const std::int16_t next = frameAtClose;
-        if (box->LogoFrame == next)
+        // Loaded again from its design: the initial picture until the first tick.
+        if (afterTicks.isEmpty())
             QCOMPARE(shown(box->pLogo), shown(box->iLogo[0]));
-        QTRY_VERIFY(box->LogoFrame != next);
-        QCOMPARE(shown(box->pLogo), shown(box->iLogo[std::size_t(next)]));
+        QTRY_VERIFY(!afterTicks.isEmpty());
         box->bOk->click();
     });
     window.mnuAbout_Click();
+    if (QTest::currentTestFailed())
+        return;
+    // The count carried over: the first tick shows the frame after the last one shown.
+    QCOMPARE(afterTicks.value(0), shown(first->iLogo[std::size_t(frameAtClose)]));
 }
 
 QTEST_MAIN(AboutBoxTest)
