@@ -36,19 +36,6 @@ private:
     std::unique_ptr<testsupport::PatternWindow> m_backdrop;
 };
 
-namespace {
-// The zoomed view as an independent nearest-neighbour enlargement of the preview's centre.
-QImage expectedZoom(const QImage &preview, int z)
-{
-    QImage view(128, 128, QImage::Format_RGB32);
-    const int side = 32 - 2 * z;
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x)
-            view.setPixel(x, y, preview.pixel(z + x * side / 128, z + y * side / 128));
-    return view;
-}
-} // namespace
-
 void MainWindowTest::initTestCase()
 {
     m_backdrop = std::make_unique<testsupport::PatternWindow>(
@@ -77,7 +64,7 @@ void MainWindowTest::firstRun()
     // No block picked: the preview holds the start picture, the view its 4x enlargement.
     const QImage start = assets::startPicture().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(window.pTemp->surface(), start);
-    QCOMPARE(window.pView->surface(), expectedZoom(start, 0));
+    QCOMPARE(window.pView->surface(), testsupport::zoomedView(start, 0));
 
     window.show();
     window.activateWindow(); // no window manager here hands out the focus
@@ -201,7 +188,7 @@ void MainWindowTest::zoomedView()
     window.CaptureIt();
     const QImage block = testsupport::patternImage(QRect(200, 150, 32, 32));
     QCOMPARE(window.pTemp->surface(), block);
-    QCOMPARE(window.pView->surface(), expectedZoom(block, zoom));
+    QCOMPARE(window.pView->surface(), testsupport::zoomedView(block, zoom));
     const int side = 32 - 2 * zoom;
     const int square = 128 / side;
     if (128 % side == 0) {
@@ -240,7 +227,7 @@ void MainWindowTest::zoomChangeCapturesAndFocusesTheView()
     QCOMPARE(window.vZoom->value(), 1);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.pView));
     QCOMPARE(window.lTopLeft->text(), QStringLiteral("610, 420"));
-    QCOMPARE(window.pView->surface(), expectedZoom(testsupport::patternImage(QRect(610, 420, 32, 32)), 1));
+    QCOMPARE(window.pView->surface(), testsupport::zoomedView(testsupport::patternImage(QRect(610, 420, 32, 32)), 1));
 }
 
 void MainWindowTest::captureGrabsTheBlock()

@@ -45,16 +45,6 @@ namespace {
 // Where the tests pick their block: well clear of the window, which opens at the top-left corner.
 constexpr QRect Block{400, 300, 32, 32};
 
-QImage expectedZoom(const QImage &preview, int z)
-{
-    QImage view(128, 128, QImage::Format_RGB32);
-    const int side = 32 - 2 * z;
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x)
-            view.setPixel(x, y, preview.pixel(z + x * side / 128, z + y * side / 128));
-    return view;
-}
-
 void pick(fMain &window, const QRect &block)
 {
     window.X1 = std::int16_t(block.x());
@@ -166,7 +156,7 @@ void MenuCommandsTest::copyIsWhatTheSurfaceHolds()
 
     const QImage preview = picked ? testsupport::patternImage(Block)
                                   : assets::startPicture().convertToFormat(QImage::Format_RGB32);
-    const QImage expected = zoomed ? expectedZoom(preview, zoom) : preview;
+    const QImage expected = zoomed ? testsupport::zoomedView(preview, zoom) : preview;
     const QImage &surface = zoomed ? window.pView->surface() : window.pTemp->surface();
     QCOMPARE(surface, expected);
 
@@ -184,7 +174,7 @@ void MenuCommandsTest::copyIsWhatTheSurfaceHolds()
     QVERIFY(clipboardTargets().contains(QStringLiteral("image/png")));
     // Nor does it redraw the views.
     QCOMPARE(window.pTemp->surface(), preview);
-    QCOMPARE(window.pView->surface(), expectedZoom(preview, zoom));
+    QCOMPARE(window.pView->surface(), testsupport::zoomedView(preview, zoom));
 }
 
 void MenuCommandsTest::copyAndReadoutReplaceEachOther_data()

@@ -50,17 +50,6 @@ double twipsPerPixel()
     return 1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchX();
 }
 
-// The zoomed view as an independent nearest-neighbour enlargement of the preview's centre.
-QImage expectedZoom(const QImage &preview, int z)
-{
-    QImage view(128, 128, QImage::Format_RGB32);
-    const int side = 32 - 2 * z;
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x)
-            view.setPixel(x, y, preview.pixel(z + x * side / 128, z + y * side / 128));
-    return view;
-}
-
 // Shows the window and waits until the window manager has framed it and the frame has stopped
 // moving (false if that never happens, as for a window far off the screen).
 bool showFramed(fMain &window)
@@ -198,7 +187,7 @@ void SettingsTest::zoomIsDrawnByStartUp()
     const QImage preview = block.isNull() ? assets::startPicture().convertToFormat(QImage::Format_RGB32)
                                           : testsupport::patternImage(block);
     QCOMPARE(window.pTemp->surface(), preview);
-    QCOMPARE(window.pView->surface(), expectedZoom(preview, zoom));
+    QCOMPARE(window.pView->surface(), testsupport::zoomedView(preview, zoom));
     QCOMPARE(window.lTopLeft->text(), block.isNull() ? QStringLiteral("1600 x 1200")
                                                      : QStringLiteral("%1, %2").arg(block.x()).arg(block.y()));
 }

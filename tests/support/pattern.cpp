@@ -21,6 +21,16 @@ QImage patternImage(const QRect &area)
     return image;
 }
 
+QImage zoomedView(const QImage &preview, int z)
+{
+    QImage view(128, 128, QImage::Format_RGB32);
+    const int side = 32 - 2 * z;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            view.setPixel(x, y, preview.pixel(z + x * side / 128, z + y * side / 128));
+    return view;
+}
+
 PatternWindow::PatternWindow(const QRect &geometry, bool backdrop, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint
                           | (backdrop ? Qt::WindowStaysOnBottomHint : Qt::X11BypassWindowManagerHint))

@@ -14,6 +14,10 @@ QRgb patternColour(int x, int y);
 // The pattern as it covers `area` of the screen.
 QImage patternImage(const QRect &area);
 
+// What the 128 x 128 zoomed view shows of a 32 x 32 preview at zoom level z, worked out pixel by
+// pixel on its own: each view pixel takes the nearest pixel of the preview's centre square.
+QImage zoomedView(const QImage &preview, int z);
+
 // A borderless window the window manager leaves alone, at a fixed place on the screen, showing the
 // pattern in screen coordinates or a solid colour.
 class PatternWindow : public QWidget
