@@ -1,4 +1,4 @@
-// specklet-fixture [--backdrop | --sheet | --geometry X,Y,W,H] [--colour RRGGBB]
+// specklet-fixture [--backdrop | --sheet | --place X,Y,W,H] [--colour RRGGBB]
 // Shows the test pattern (or a solid colour) at a fixed place; --sheet is a backdrop showing a page
 // of icons instead. Reads commands from standard input, one a line: "colour RRGGBB" or "pattern".
 // Prints "ready" once the window is on the screen.
@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
             backdrop = true;
             sheet = args[i] == QLatin1String("--sheet");
         }
-        else if (args[i] == QLatin1String("--geometry") && i + 1 < args.size()) {
+        else if (args[i] == QLatin1String("--place") && i + 1 < args.size()) {
             const QStringList p = args[++i].split(QLatin1Char(','));
             if (p.size() == 4)
                 geometry = QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt());
