@@ -1,9 +1,9 @@
 #include "picturebox.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -44,18 +44,35 @@ void PictureBox::fitSurface()
         setPicture(m_picture);
 }
 
+namespace {
+
+// Whether two images of the same size and format hold the same bytes.
+bool sameBytes(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    const std::size_t rowBytes = std::size_t(a.width()) * std::size_t(a.depth()) / 8;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void PictureBox::setPicture(const QImage &picture)
 {
     m_picture = picture;
-    if (picture.format() == QImage::Format_RGB32 && m_surface.format() == QImage::Format_RGB32) {
-        // A grab arrives in the surface's own format on every refresh tick: its rows are copied in
-        // directly, without setting up a painter each time.
-        const int width = std::min(picture.width(), m_surface.width());
-        const int height = std::min(picture.height(), m_surface.height());
-        if (width < m_surface.width() || height < m_surface.height())
-            m_surface.fill(m_backColor);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(m_surface.scanLine(y), picture.constScanLine(y), std::size_t(width) * 4);
+    if (picture.size() == m_surface.size() && picture.format() == QImage::Format_RGB32
+        && m_surface.format() == QImage::Format_RGB32) {
+        // A grab of the whole drawing area arrives on every refresh tick, mostly showing what the
+        // box already shows: it is compared and copied in row by row, without a painter, and
+        // repainted only when it differs.
+        if (sameBytes(picture, m_surface))
+            return;
+        const std::size_t rowBytes = std::size_t(picture.width()) * 4;
+        for (int y = 0; y < picture.height(); ++y)
+            std::memcpy(m_surface.scanLine(y), picture.constScanLine(y), rowBytes);
     } else {
         m_surface.fill(m_backColor);
         if (!picture.isNull()) {
@@ -63,13 +80,35 @@ void PictureBox::setPicture(const QImage &picture)
             painter.drawImage(0, 0, picture);
         }
     }
-    update();
+    updateSurface();
 }
 
 void PictureBox::cls()
 {
     m_surface.fill(m_backColor);
-    update();
+    updateSurface();
+}
+
+void PictureBox::prepareRedraw()
+{
+    if (m_next.size() != m_surface.size() || m_next.format() != m_surface.format())
+        m_next = QImage(m_surface.size(), m_surface.format());
+    m_next.fill(m_backColor);
+}
+
+void PictureBox::finishRedraw()
+{
+    if (sameBytes(m_next, m_surface))
+        return;
+    // Anyone holding a copy of the surface keeps it: the two images trade their data, and the
+    // next fill of the spare one detaches it from such a copy.
+    m_surface.swap(m_next);
+    updateSurface();
+}
+
+void PictureBox::updateSurface()
+{
+    update(contentsRect());
 }
 
 void PictureBox::setBackColor(const QColor &colour)
@@ -108,7 +147,10 @@ QPointF PictureBox::drawingPos(const QMouseEvent *event) const
 
 void PictureBox::paintEvent(QPaintEvent *event)
 {
-    QFrame::paintEvent(event);
+    // Drawing the sunken border costs more than the whole drawing area; only an expose or a
+    // change of style reaches it.
+    if (!contentsRect().contains(event->rect()))
+        QFrame::paintEvent(event);
     QPainter painter(this);
     painter.drawImage(contentsRect().topLeft(), m_surface);
 }

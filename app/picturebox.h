@@ -36,6 +36,18 @@ public:
     // Fills the surface with the background colour and schedules a repaint.
     void cls();
 
+    // Does what cls() followed by `draw` on the surface would do, but draws on a second image that
+    // starts as the background colour and then becomes the surface; the repaint is scheduled only
+    // when the result differs from what the surface held. Meant for views redrawn on every refresh
+    // tick whose pixels mostly stay the same.
+    template<typename Draw>
+    void redraw(Draw draw)
+    {
+        prepareRedraw();
+        draw(m_next);
+        finishRedraw();
+    }
+
     QColor backColor() const { return m_backColor; }
     void setBackColor(const QColor &colour);
 
@@ -62,8 +74,13 @@ protected:
 private:
     QPointF drawingPos(const QMouseEvent *event) const;
     void fitSurface();
+    void prepareRedraw();
+    void finishRedraw();
+    // Schedules a repaint of the drawing area; the border never changes.
+    void updateSurface();
 
     QImage m_surface;
+    QImage m_next;       // the image redraw() draws on; the previous surface between redraws
     QImage m_picture;
     QColor m_backColor;
     QCursor m_mouseIcon;

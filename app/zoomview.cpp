@@ -20,14 +20,17 @@ void fMain::CaptureIt()
                                          std::int16_t(int(Y2) - int(Y1) + 1)));
     }
 
-    pView->cls();
     const int dw = platform::roundHalfEven(pView->scaleWidth());
     const int dh = platform::roundHalfEven(pView->scaleHeight());
     const std::int16_t z = std::int16_t(vZoom->value());
     const float twoZ = float(std::int16_t(2 * z));
     const int sw = platform::roundHalfEven(pTemp->scaleWidth() - twoZ);
     const int sh = platform::roundHalfEven(pTemp->scaleHeight() - twoZ);
-    stretchNearest(pView->surface(), QRect(0, 0, dw, dh), pTemp->surface(), QRect(z, z, sw, sh));
+    // Cleared, then stretched into. Under auto refresh this runs a hundred times a second on a
+    // screen that mostly stands still, so the view is repainted only when its pixels change.
+    pView->redraw([&](QImage &view) {
+        stretchNearest(view, QRect(0, 0, dw, dh), pTemp->surface(), QRect(z, z, sw, sh));
+    });
 }
 
 void fMain::vZoom_Change()
