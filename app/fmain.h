@@ -3,6 +3,7 @@
 #include "desktop.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -135,4 +136,16 @@ private:
     void saveSettings();
 
     fAbout *m_about = nullptr;
+
+    // What the zoomed view was last drawn from: the two surfaces (by their cache keys, which change
+    // with every write) and the two areas of the stretch. The same again draws the same view.
+    struct ViewSource
+    {
+        qint64 preview = 0;
+        qint64 view = 0;
+        QRect target;
+        QRect source;
+        friend bool operator==(const ViewSource &, const ViewSource &) = default;
+    };
+    ViewSource m_viewDrawnFrom;
 };

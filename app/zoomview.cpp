@@ -27,10 +27,14 @@ void fMain::CaptureIt()
     const int sw = platform::roundHalfEven(pTemp->scaleWidth() - twoZ);
     const int sh = platform::roundHalfEven(pTemp->scaleHeight() - twoZ);
     // Cleared, then stretched into. Under auto refresh this runs a hundred times a second on a
-    // screen that mostly stands still, so the view is repainted only when its pixels change.
-    pView->redraw([&](QImage &view) {
-        stretchNearest(view, QRect(0, 0, dw, dh), pTemp->surface(), QRect(z, z, sw, sh));
-    });
+    // screen that mostly stands still: drawn from the same preview as last time the view would come
+    // out the same, and when it does change it is repainted only if its pixels did.
+    const QRect target(0, 0, dw, dh);
+    const QRect source(z, z, sw, sh);
+    if (m_viewDrawnFrom == ViewSource{pTemp->surface().cacheKey(), pView->surface().cacheKey(), target, source})
+        return;
+    pView->redraw([&](QImage &view) { stretchNearest(view, target, pTemp->surface(), source); });
+    m_viewDrawnFrom = {pTemp->surface().cacheKey(), pView->surface().cacheKey(), target, source};
 }
 
 void fMain::vZoom_Change()

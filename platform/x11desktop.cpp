@@ -73,8 +73,27 @@ X11Desktop::X11Desktop()
 
 X11Desktop::~X11Desktop()
 {
-    // The connection belongs to Qt and may already be gone when statics are destroyed; the server
-    // frees our resources with the connection.
+    // Qt's connection belongs to Qt and may already be gone when statics are destroyed; the server
+    // frees our resources with the connection. The grab connection is ours alone.
+    if (m_grabDisplay)
+        XCloseDisplay(m_grabDisplay);
+}
+
+Display *X11Desktop::grabDisplay()
+{
+    // The screen is read on a connection of its own. On Qt's, the reply to each read is first taken
+    // in by Qt's event-reader thread, which then wakes the thread that waits for it; under auto
+    // refresh, a hundred times a second, that hand-over costs more than the read. Without a second
+    // connection, Qt's serves.
+    if (!m_grabDisplayTried) {
+        m_grabDisplayTried = true;
+        m_grabDisplay = XOpenDisplay(DisplayString(m_display));
+    }
+    if (!m_grabDisplay)
+        return m_display;
+    // What this program has asked Qt to draw goes out first, so that a read can show it.
+    XFlush(m_display);
+    return m_grabDisplay;
 }
 
 WId X11Desktop::rootWindow() const
@@ -132,12 +151,13 @@ ScreenPixels X11Desktop::grabWindowArea(WId window, bool withFrame, const QRect 
     const QRect onRoot = area.translated(windowRect.topLeft());
     const QRect visible = onRoot.intersected(windowRect).intersected(QRect(QPoint(0, 0), screenSize()));
 
+    Display *const reader = grabDisplay();
     std::vector<XColor> colours;
     if (m_indexedVisual) {
         colours.resize(m_colormapSize);
         for (int i = 0; i < m_colormapSize; ++i)
             colours[i].pixel = i;
-        XQueryColors(m_display, DefaultColormap(m_display, m_screen), colours.data(), m_colormapSize);
+        XQueryColors(reader, DefaultColormap(reader, m_screen), colours.data(), m_colormapSize);
     }
     if (m_paletteDisplay) {
         result.palette.reserve(256);
@@ -150,7 +170,7 @@ ScreenPixels X11Desktop::grabWindowArea(WId window, bool withFrame, const QRect 
     if (visible.isEmpty())
         return result;
 
-    XImage *image = XGetImage(m_display, m_root, visible.x(), visible.y(), visible.width(),
+    XImage *image = XGetImage(reader, m_root, visible.x(), visible.y(), visible.width(),
                               visible.height(), AllPlanes, ZPixmap);
     if (!image)
         return result;

@@ -36,7 +36,11 @@ private:
     bool windowManagerSupports(const char *atomName) const;
     bool readFrameExtents(unsigned long window, QMargins *extents) const;
 
+    Display *grabDisplay();
+
     Display *m_display = nullptr;
+    Display *m_grabDisplay = nullptr;   // our own connection for reading pixels, opened on first use
+    bool m_grabDisplayTried = false;
     int m_screen = 0;
     unsigned long m_root = 0;
     bool m_paletteDisplay = false;   // a 256-entry PseudoColor (or GrayScale) root visual

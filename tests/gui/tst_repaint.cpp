@@ -1,7 +1,13 @@
 // What a picture box shows on the screen after its pixels change, or stay the same, in each way the
-// program changes them; and what redrawing off the surface leaves in the surface and in copies of it.
+// program changes them; what redrawing off the surface leaves in the surface and in copies of it;
+// and that the zoomed view, which a capture redraws only when what it is drawn from has changed,
+// follows every such change.
+#include "fmain.h"
+#include "pattern.h"
 #include "picturebox.h"
 #include "xtools.h"
+
+#include <QScrollBar>
 
 #include <QTest>
 
@@ -17,6 +23,8 @@ private slots:
     void screenShowsTheBox();
     void redrawStartsFromTheBackground();
     void copiesKeepTheirPixels();
+    void viewFollowsWhatItIsDrawnFrom_data();
+    void viewFollowsWhatItIsDrawnFrom();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -52,6 +60,7 @@ void drawPicture(QImage &surface, const QImage &picture)
 }
 
 using Change = std::function<void(PictureBox &)>;
+using WindowChange = std::function<void(fMain &)>;
 
 } // namespace
 
@@ -154,6 +163,37 @@ void RepaintTest::copiesKeepTheirPixels()
     box.redraw([](QImage &surface) { surface.fill(Qt::green); });
     QCOMPARE(copy, before);
     QCOMPARE(box.surface(), solid(QSize(32, 32), Qt::green));
+}
+
+void RepaintTest::viewFollowsWhatItIsDrawnFrom_data()
+{
+    QTest::addColumn<WindowChange>("change");
+    QTest::newRow("another zoom") << WindowChange([](fMain &window) { window.vZoom->setValue(9); });
+    QTest::newRow("another picture in the preview") << WindowChange([](fMain &window) {
+        window.pTemp->setPicture(pattern(QSize(32, 32), 11));
+    });
+    QTest::newRow("the preview written into") << WindowChange([](fMain &window) {
+        window.pTemp->surface().setPixel(16, 16, qRgb(1, 2, 3));
+    });
+    QTest::newRow("the view written into") << WindowChange([](fMain &window) {
+        window.pView->surface().fill(Qt::red);
+    });
+    QTest::newRow("the view's background") << WindowChange([](fMain &window) {
+        window.pView->setBackColor(Qt::yellow);
+    });
+}
+
+void RepaintTest::viewFollowsWhatItIsDrawnFrom()
+{
+    QFETCH(WindowChange, change);
+    // No block picked: the preview keeps what it holds, so only the change itself differs.
+    fMain window;
+    window.vZoom->setValue(3);
+    window.CaptureIt();
+    change(window);
+    window.CaptureIt();
+    QCOMPARE(window.pView->surface(),
+             testsupport::zoomedView(window.pTemp->surface(), window.vZoom->value()));
 }
 
 QTEST_MAIN(RepaintTest)
