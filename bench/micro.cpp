@@ -32,7 +32,8 @@ constexpr QRect Block{400, 300, 32, 32};
 
 struct Scene
 {
-    Display *display = nullptr;
+    Display *display = nullptr;   // Qt's connection
+    Display *plain = nullptr;     // one of our own
     Window root = 0;
     fMain *window = nullptr;
     testsupport::PatternWindow *patch = nullptr;   // covers the block, to change what it shows
@@ -54,16 +55,25 @@ QRect viewOnScreen(const fMain &window)
     return QRect(view->mapToGlobal(view->contentsRect().topLeft()), view->contentsRect().size());
 }
 
+// The floor is measured on both connections, Qt's and a plain one of the benchmark's own that no
+// other thread reads; the lower of the two is the floor.
+Display *floorDisplay(const benchmark::State &state)
+{
+    return state.range(0) ? scene.plain : scene.display;
+}
+
 void BM_RoundTrip(benchmark::State &state)
 {
+    Display *display = floorDisplay(state);
     for (auto _ : state)
-        XSync(scene.display, False);
+        XSync(display, False);
 }
 
 void BM_GetImage(benchmark::State &state)
 {
+    Display *display = floorDisplay(state);
     for (auto _ : state) {
-        XImage *image = XGetImage(scene.display, scene.root, Block.x(), Block.y(), Block.width(),
+        XImage *image = XGetImage(display, scene.root, Block.x(), Block.y(), Block.width(),
                                   Block.height(), AllPlanes, ZPixmap);
         benchmark::DoNotOptimize(image);
         XDestroyImage(image);
@@ -173,8 +183,8 @@ void BM_Stretch(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_RoundTrip)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GetImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundTrip)->ArgName("plain")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetImage)->ArgName("plain")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GrabScreenArea)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CaptureIt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick)->Unit(benchmark::kMicrosecond);
@@ -197,6 +207,9 @@ bool setUp(fMain &window, testsupport::PatternWindow &patch)
     if (!x11 || !x11->display())
         return fail("needs an X server (QT_QPA_PLATFORM=xcb)");
     scene.display = x11->display();
+    scene.plain = XOpenDisplay(DisplayString(scene.display));
+    if (!scene.plain)
+        return fail("cannot open a second connection to the X server");
     scene.root = DefaultRootWindow(scene.display);
     scene.window = &window;
     scene.patch = &patch;
@@ -253,5 +266,6 @@ int main(int argc, char *argv[])
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    XCloseDisplay(scene.plain);
     return 0;
 }
