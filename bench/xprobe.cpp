@@ -74,10 +74,10 @@ bool samePixels(const XImage *a, const XImage *b)
 std::vector<XID> clientsOf(Display *display, long pid)
 {
     std::vector<XID> clients;
-    XResClientIdSpec spec{0, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec wanted{0, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue *ids = nullptr;
-    if (XResQueryClientIds(display, 1, &spec, &count, &ids) != Success)
+    if (XResQueryClientIds(display, 1, &wanted, &count, &ids) != Success)
         return clients;
     for (long i = 0; i < count; ++i)
         if (XResGetClientIdType(&ids[i]) == XRES_CLIENT_ID_PID && XResGetClientPid(&ids[i]) == pid)
@@ -339,11 +339,11 @@ int main(int argc, char *argv[])
         const int runs = std::atoi(argv[2]);
         std::vector<Program> programs;
         for (int i = 3; i < argc; ++i) {
-            const std::string spec = argv[i];
-            const std::size_t eq = spec.find('=');
-            if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size())
+            const std::string named = argv[i];
+            const std::size_t eq = named.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == named.size())
                 return usage();
-            programs.push_back(Program{spec.substr(0, eq), {spec.substr(eq + 1)}, {}, {}, {}});
+            programs.push_back(Program{named.substr(0, eq), {named.substr(eq + 1)}, {}, {}, {}});
         }
         status = runs > 0 ? startup(display, runs, programs) : usage();
     } else {
