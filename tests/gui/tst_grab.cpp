@@ -88,25 +88,11 @@ void GrabTest::emptyAreaGivesNoPicture()
 
 void GrabTest::leavesNothingBehind()
 {
-    for (int i = 0; i < 200; ++i)
-        GrabScreenArea(std::int16_t(i), 10, 32, 32);
-    testsupport::syncX();
-    const int resources = testsupport::xResourceCount();
-    QVERIFY(resources > 0);
-    const qint64 memory = testsupport::residentBytes();
-    for (int i = 0; i < 10000; ++i) {
+    const QString growth = testsupport::growthOver(10000, [](int i) {
         const Picture picture = GrabScreenArea(std::int16_t(i % 1000), std::int16_t(i % 700), 32, 32);
         QCOMPARE(picture.width(), 32);
-    }
-    testsupport::syncX();
-    QCOMPARE(testsupport::xResourceCount(), resources);
-#if !defined(__SANITIZE_ADDRESS__)
-    // (AddressSanitizer keeps freed memory in quarantine; its leak checker covers that build.)
-    QVERIFY2(testsupport::residentBytes() - memory < 512 * 1024,
-             qPrintable(QString::number(testsupport::residentBytes() - memory)));
-#else
-    Q_UNUSED(memory);
-#endif
+    });
+    QVERIFY2(growth.isEmpty(), qPrintable(growth));
 }
 
 QTEST_MAIN(GrabTest)

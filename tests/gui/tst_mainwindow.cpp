@@ -260,26 +260,8 @@ void MainWindowTest::capturesLeaveNothingBehind()
     window.Y1 = 300;
     window.X2 = 431;
     window.Y2 = 331;
-    for (int i = 0; i < 200; ++i)
-        window.CaptureIt();
-    QTest::qWait(20);
-    testsupport::syncX();
-    const int resources = testsupport::xResourceCount();
-    const qint64 memory = testsupport::residentBytes();
-    for (int i = 0; i < 10000; ++i) {
-        window.CaptureIt();
-        if (i % 500 == 0)
-            QCoreApplication::processEvents(); // let the views repaint now and then
-    }
-    QTest::qWait(20);
-    testsupport::syncX();
-    QCOMPARE(testsupport::xResourceCount(), resources);
-#if !defined(__SANITIZE_ADDRESS__)
-    QVERIFY2(testsupport::residentBytes() - memory < 512 * 1024,
-             qPrintable(QString::number(testsupport::residentBytes() - memory)));
-#else
-    Q_UNUSED(memory);
-#endif
+    const QString growth = testsupport::growthOver(10000, [&](int) { window.CaptureIt(); });
+    QVERIFY2(growth.isEmpty(), qPrintable(growth));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -136,4 +136,32 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
 }
 
+QString growthOver(int rounds, const std::function<void(int)> &step)
+{
+    for (int i = 0; i < 200; ++i)
+        step(i);
+    QTest::qWait(20);
+    syncX();
+    const int resources = xResourceCount();
+    const qint64 memory = residentBytes();
+    for (int i = 0; i < rounds; ++i) {
+        step(i);
+        if (i % 500 == 0)
+            QCoreApplication::processEvents(); // let windows repaint now and then
+    }
+    QTest::qWait(20);
+    syncX();
+    QStringList growth;
+    if (resources < 0 || xResourceCount() != resources)
+        growth << QStringLiteral("X resources %1 -> %2").arg(resources).arg(xResourceCount());
+#if !defined(__SANITIZE_ADDRESS__)
+    const qint64 grown = residentBytes() - memory;
+    if (grown >= 512 * 1024)
+        growth << QStringLiteral("resident memory +%1 bytes").arg(grown);
+#else
+    Q_UNUSED(memory);
+#endif
+    return growth.join(QStringLiteral(", "));
+}
+
 } // namespace testsupport

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Small helpers for tests that look at the X server from outside the program under test.
 namespace testsupport {
 
@@ -35,5 +37,11 @@ int xResourceCount();
 
 // Resident memory of this process, in bytes.
 qint64 residentBytes();
+
+// Runs `step` (given the round, from 0) `rounds` times, after as many warm-up rounds as it takes
+// to fill the caches, and says what grew meanwhile: the X resources this process holds, and its
+// resident memory by more than 512 KiB (not measured under AddressSanitizer, whose quarantine
+// keeps freed memory; its leak checker covers that build). Empty when nothing grew.
+QString growthOver(int rounds, const std::function<void(int)> &step);
 
 } // namespace testsupport
