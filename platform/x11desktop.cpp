@@ -18,6 +18,27 @@ namespace platform {
 
 namespace {
 
+// The items of a 32-bit property of `type` on `window`, at most `limit` of them; empty when the
+// property is absent or of another type. (Xlib hands 32-bit items over as longs.)
+std::vector<unsigned long> property32(Display *display, Window window, Atom property, Atom type,
+                                      long limit)
+{
+    std::vector<unsigned long> items;
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, limit, False, type, &actualType, &format,
+                           &count, &remaining, &data) == Success && data) {
+        if (actualType == type && format == 32) {
+            const auto *values = reinterpret_cast<const unsigned long *>(data);
+            items.assign(values, values + count);
+        }
+        XFree(data);
+    }
+    return items;
+}
+
 Display *qtDisplay()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -333,19 +354,7 @@ void X11Desktop::setSkipTaskbar(QWidget *window, bool skip)
     } else {
         // Before it is mapped a window sets its initial state itself. Qt merges its own states
         // into this list when it maps the window, so the entry survives the show.
-        std::vector<Atom> states;
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(m_display, id, netWmState, 0, 1024, False, XA_ATOM, &type, &format,
-                               &count, &remaining, &data) == Success && data) {
-            if (type == XA_ATOM && format == 32) {
-                const auto *atoms = reinterpret_cast<const Atom *>(data);
-                states.assign(atoms, atoms + count);
-            }
-            XFree(data);
-        }
+        std::vector<Atom> states = property32(m_display, id, netWmState, XA_ATOM, 1024);
         states.erase(std::remove(states.begin(), states.end(), skipTaskbar), states.end());
         if (skip)
             states.push_back(skipTaskbar);
@@ -384,60 +393,28 @@ bool X11Desktop::windowManagerSupports(const char *atomName) const
     // itself; a _NET_SUPPORTED left behind by one that has gone counts for nothing.
     const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
     const auto windowProperty = [this, check](Window on) -> Window {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char *data = nullptr;
-        Window result = None;
-        if (XGetWindowProperty(m_display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                               &remaining, &data) == Success && data) {
-            if (type == XA_WINDOW && format == 32 && count == 1)
-                result = Window(*reinterpret_cast<const unsigned long *>(data));
-            XFree(data);
-        }
-        return result;
+        const std::vector<unsigned long> items = property32(m_display, on, check, XA_WINDOW, 1);
+        return items.size() == 1 ? Window(items.front()) : Window(None);
     };
     const Window wm = windowProperty(m_root);
     if (wm == None || windowProperty(wm) != wm)
         return false;
 
     const Atom wanted = XInternAtom(m_display, atomName, False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char *data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(m_display, m_root, XInternAtom(m_display, "_NET_SUPPORTED", False), 0,
-                           4096, False, XA_ATOM, &type, &format, &count, &remaining, &data) == Success
-        && data) {
-        if (type == XA_ATOM && format == 32) {
-            const auto *atoms = reinterpret_cast<const Atom *>(data);
-            found = std::find(atoms, atoms + count, wanted) != atoms + count;
-        }
-        XFree(data);
-    }
-    return found;
+    const std::vector<unsigned long> supported = property32(
+        m_display, m_root, XInternAtom(m_display, "_NET_SUPPORTED", False), XA_ATOM, 4096);
+    return std::find(supported.begin(), supported.end(), wanted) != supported.end();
 }
 
 bool X11Desktop::readFrameExtents(unsigned long window, QMargins *extents) const
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char *data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), 0,
-                           4, False, XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success
-        && data) {
-        if (type == XA_CARDINAL && format == 32 && count == 4) {
-            // Left, right, top, bottom.
-            const auto *value = reinterpret_cast<const unsigned long *>(data);
-            *extents = QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
-            found = true;
-        }
-        XFree(data);
-    }
-    return found;
+    const std::vector<unsigned long> value = property32(
+        m_display, window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4);
+    if (value.size() != 4)
+        return false;
+    // Left, right, top, bottom.
+    *extents = QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
+    return true;
 }
 
 QMargins X11Desktop::frameMargins(QWidget *window)
