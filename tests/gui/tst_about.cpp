@@ -1,6 +1,7 @@
 // The About box on a virtual X server with a real window manager (openbox): where it opens, what
 // the window manager is told, how it closes and what does not close it, the home-page link, and
 // the main window's About command around it.
+#include "controls.h"
 #include "fabout.h"
 #include "fmain.h"
 #include "homepage.h"
@@ -21,6 +22,8 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+
+using testsupport::control;
 
 class AboutBoxTest : public QObject
 {
@@ -273,9 +276,9 @@ void AboutBoxTest::aboutCommandIsModal()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The zoom bar's lower arrow raises the zoom by one when it is clicked.
-    const QPoint arrow = window.vZoom->mapToGlobal(
-        QPoint(window.vZoom->width() / 2, window.vZoom->height() - 4));
-    const int zoom = window.vZoom->value();
+    const auto *vZoom = control<QScrollBar>(window, "vZoom");
+    const QPoint arrow = vZoom->mapToGlobal(QPoint(vZoom->width() / 2, vZoom->height() - 4));
+    const int zoom = vZoom->value();
     bool returned = false;
     QTimer::singleShot(0, &window, [&] {
         fAbout *box = window.aboutBox();
@@ -292,12 +295,12 @@ void AboutBoxTest::aboutCommandIsModal()
         testsupport::xdotool({"mousemove", QString::number(arrow.x()), QString::number(arrow.y()),
                               "click", "1"});
         testsupport::xdotool({"key", "Tab"});
-        QTRY_VERIFY(QApplication::focusWidget() == box->bOk || window.vZoom->value() != zoom);
-        QCOMPARE(window.vZoom->value(), zoom);
+        QTRY_VERIFY(QApplication::focusWidget() == box->bOk || vZoom->value() != zoom);
+        QCOMPARE(vZoom->value(), zoom);
         QVERIFY(box->isActiveWindow());
 
         // The main window's refresh timer keeps ticking meanwhile.
-        QSignalSpy ticks(window.tmrRefresh, &QTimer::timeout);
+        QSignalSpy ticks(control<QTimer>(window, "tmrRefresh"), &QTimer::timeout);
         QVERIFY(ticks.wait());
         QVERIFY(box->isVisible());
         QVERIFY(!returned);
@@ -314,7 +317,7 @@ void AboutBoxTest::aboutCommandIsModal()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     testsupport::xdotool({"mousemove", QString::number(arrow.x()), QString::number(arrow.y()),
                           "click", "1"});
-    QTRY_COMPARE(window.vZoom->value(), zoom + 1);
+    QTRY_COMPARE(control<QScrollBar>(window, "vZoom")->value(), zoom + 1);
 }
 
 void AboutBoxTest::aboutCommandKeepsOneBox()

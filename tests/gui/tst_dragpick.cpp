@@ -3,6 +3,7 @@
 // buttons, the pointer image, and a pointer that another program holds. The pattern is shown by
 // another process, as the desktop would be: Qt sends moves over any window of its own to the window
 // that took the press, which would hide a drag that loses the pointer once it leaves ours.
+#include "controls.h"
 #include "assets.h"
 #include "fmain.h"
 #include "label.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 
+using testsupport::control;
 using testsupport::pointerPos;
 using testsupport::xdotool;
 
@@ -91,7 +93,8 @@ void release(int button)
 // The preview's drawing-area point `p` on the screen.
 QPoint onPreview(const fMain &window, QPoint p = {16, 16})
 {
-    return window.pTemp->mapToGlobal(window.pTemp->contentsRect().topLeft() + p);
+    const auto *pTemp = control<PictureBox>(window, "pTemp");
+    return pTemp->mapToGlobal(pTemp->contentsRect().topLeft() + p);
 }
 
 // What the preview's mouse signals delivered, with the last move's position on the screen.
@@ -99,7 +102,7 @@ struct Recorder
 {
     explicit Recorder(const fMain &window)
     {
-        PictureBox *box = window.pTemp;
+        PictureBox *box = control<PictureBox>(window, "pTemp");
         const auto global = [box](float x, float y) {
             return box->mapToGlobal(box->contentsRect().topLeft() + QPoint(int(x), int(y)));
         };
@@ -126,10 +129,7 @@ bool hover(const fMain &window, const Recorder &recorder, QPoint p = {16, 16})
 void place(fMain &window, QPoint topLeft, std::int16_t x1, std::int16_t y1)
 {
     window.move(topLeft);
-    window.X1 = x1;
-    window.Y1 = y1;
-    window.X2 = std::int16_t(x1 + 31);
-    window.Y2 = std::int16_t(y1 + 31);
+    window.setBlockCorner(x1, y1);
 }
 
 bool showAndActivate(fMain &window)
@@ -172,10 +172,10 @@ QImage blockOnScreen(QPoint topLeft)
 
 #define QCOMPARE_RECT(window, x, y)                                                               \
     do {                                                                                          \
-        QCOMPARE(window.X1, std::int16_t(x));                                                     \
-        QCOMPARE(window.Y1, std::int16_t(y));                                                     \
-        QCOMPARE(window.X2, std::int16_t((x) + 31));                                              \
-        QCOMPARE(window.Y2, std::int16_t((y) + 31));                                              \
+        QCOMPARE(window.captureRect().X1, std::int16_t(x));                                       \
+        QCOMPARE(window.captureRect().Y1, std::int16_t(y));                                       \
+        QCOMPARE(window.captureRect().X2, std::int16_t((x) + 31));                                \
+        QCOMPARE(window.captureRect().Y2, std::int16_t((y) + 31));                                \
     } while (false)
 
 // One step of a sequence of real input on the preview.
@@ -252,31 +252,33 @@ void DragPickTest::dragStopsAtTheLastBlock()
     QVERIFY(hover(window, recorder));
     press(1);
     QTRY_COMPARE(recorder.downs, QList<int>{1});
-    QCOMPARE(window.pTemp->mousePointer(), 99);
+    QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), 99);
 
     // On the way the block follows the pointer's screen position, not the event's own.
     moveTo({300, 200});
     QCOMPARE(pointerPos(), QPoint(300, 200));
-    QTRY_COMPARE(window.X1, std::int16_t(300));
+    QTRY_COMPARE(window.captureRect().X1, std::int16_t(300));
     QCOMPARE_RECT(window, 300, 200);
 
     // Past the bottom-right corner the X server holds the pointer one pixel short of MaxX, MaxY.
     moveTo({1100, 900});
     QCOMPARE(pointerPos(), QPoint(992, 736));
-    QTRY_COMPARE(window.X1, std::int16_t(992));
+    QTRY_COMPARE(window.captureRect().X1, std::int16_t(992));
     QCOMPARE_RECT(window, 992, 736);
-    QCOMPARE(window.CursorPos, (platform::ScreenPoint{992, 736}));
-    QCOMPARE(window.lTopLeft->text(), QStringLiteral("992, 736"));
-    QCOMPARE(window.pTemp->surface(), testsupport::patternImage(QRect(992, 736, 32, 32)));
-    QCOMPARE(window.pTemp->surface(), testsupport::readScreen(QRect(992, 736, 32, 32)));
+    QCOMPARE(window.cursorPos(), (platform::ScreenPoint{992, 736}));
+    QCOMPARE(control<Label>(window, "lTopLeft")->text(), QStringLiteral("992, 736"));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
+             testsupport::patternImage(QRect(992, 736, 32, 32)));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(), testsupport::readScreen(QRect(992, 736, 32, 32)));
 
     // The release captures again where the last move left the block.
-    window.pTemp->setPicture(QImage());
+    control<PictureBox>(window, "pTemp")->setPicture(QImage());
     release(1);
     QTRY_COMPARE(recorder.ups, QList<int>{1});
-    QCOMPARE(window.pTemp->mousePointer(), 0);
+    QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), 0);
     QCOMPARE_RECT(window, 992, 736);
-    QCOMPARE(window.pTemp->surface(), testsupport::patternImage(QRect(992, 736, 32, 32)));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
+             testsupport::patternImage(QRect(992, 736, 32, 32)));
 
     // Free again: the pointer goes anywhere, and moves without a button pick nothing.
     moveTo({1020, 760});
@@ -295,18 +297,19 @@ void DragPickTest::pressAndReleaseWithoutAMove()
 
     press(1);
     QTRY_COMPARE(recorder.downs, QList<int>{1});
-    QCOMPARE(window.pTemp->mousePointer(), 99);
+    QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), 99);
     testsupport::syncX();
     QCOMPARE_RECT(window, 400, 300);
 
-    window.pTemp->setPicture(QImage());
+    control<PictureBox>(window, "pTemp")->setPicture(QImage());
     release(1);
     QTRY_COMPARE(recorder.ups, QList<int>{1});
-    QCOMPARE(window.pTemp->mousePointer(), 0);
+    QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), 0);
     // One capture, of the rectangle as it was.
     QCOMPARE_RECT(window, 400, 300);
-    QCOMPARE(window.lTopLeft->text(), QStringLiteral("400, 300"));
-    QCOMPARE(window.pTemp->surface(), testsupport::patternImage(QRect(400, 300, 32, 32)));
+    QCOMPARE(control<Label>(window, "lTopLeft")->text(), QStringLiteral("400, 300"));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
+             testsupport::patternImage(QRect(400, 300, 32, 32)));
 
     moveTo({1020, 760});
     QCOMPARE(pointerPos(), QPoint(1020, 760));
@@ -384,10 +387,11 @@ void DragPickTest::buttons()
                 testsupport::syncX();
             break;
         }
-        QVERIFY2(window.X1 == step.rect.x() && window.Y1 == step.rect.y(), where.constData());
-        QCOMPARE(window.X2, std::int16_t(window.X1 + 31));
-        QCOMPARE(window.Y2, std::int16_t(window.Y1 + 31));
-        QCOMPARE(window.pTemp->mousePointer(), held & 1 ? 99 : 0);
+        const fMain::CaptureRect rect = window.captureRect();
+        QVERIFY2(rect.X1 == step.rect.x() && rect.Y1 == step.rect.y(), where.constData());
+        QCOMPARE(rect.X2, std::int16_t(rect.X1 + 31));
+        QCOMPARE(rect.Y2, std::int16_t(rect.Y1 + 31));
+        QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), held & 1 ? 99 : 0);
     }
 }
 
@@ -398,7 +402,8 @@ void DragPickTest::dragFromAPreviewOutsideTheBounds()
     // The window near the bottom-right corner, part of it beyond the screen, so that the point
     // pressed on the preview lies beyond MaxX and MaxY.
     const QPoint pressed(1005, 750);
-    const QPoint inWindow = window.pTemp->mapTo(&window, window.pTemp->contentsRect().topLeft() + QPoint(16, 16));
+    const auto *pTemp = control<PictureBox>(window, "pTemp");
+    const QPoint inWindow = pTemp->mapTo(&window, pTemp->contentsRect().topLeft() + QPoint(16, 16));
     place(window, pressed - inWindow, 100, 100);
     QTRY_COMPARE(onPreview(window), pressed);
     testsupport::syncX();
@@ -412,12 +417,13 @@ void DragPickTest::dragFromAPreviewOutsideTheBounds()
     QCOMPARE(pointerPos(), QPoint(992, 736));
 
     moveTo({500, 400});
-    QTRY_COMPARE(window.X1, std::int16_t(500));
+    QTRY_COMPARE(window.captureRect().X1, std::int16_t(500));
     QCOMPARE_RECT(window, 500, 400);
-    QCOMPARE(window.pTemp->surface(), testsupport::patternImage(QRect(500, 400, 32, 32)));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
+             testsupport::patternImage(QRect(500, 400, 32, 32)));
     moveTo({1100, 900});
     QCOMPARE(pointerPos(), QPoint(992, 736));
-    QTRY_COMPARE(window.X1, std::int16_t(992));
+    QTRY_COMPARE(window.captureRect().X1, std::int16_t(992));
     QCOMPARE_RECT(window, 992, 736);
 
     release(1);
@@ -493,16 +499,16 @@ void DragPickTest::pointerHeldByAnotherProgram()
     moveTo({1010, 760}); // outside DragClip
     window.pTemp_MouseDown(1, 0, 16, 16);
     testsupport::syncX();
-    QCOMPARE(window.pTemp->mousePointer(), 99);
+    QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), 99);
     QCOMPARE(pointerPos(), QPoint(1010, 760)); // not brought inside: nothing confines it
     moveTo({1020, 700});
     QCOMPARE(pointerPos(), QPoint(1020, 700));
     window.pTemp_MouseMove(1, 0, 16, 16);
     QCOMPARE_RECT(window, 1020, 700);
-    QCOMPARE(window.pTemp->surface(), blockOnScreen({1020, 700}));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(), blockOnScreen({1020, 700}));
     window.pTemp_MouseUp(1, 0, 16, 16);
     testsupport::syncX();
-    QCOMPARE(window.pTemp->mousePointer(), 0);
+    QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), 0);
     QCOMPARE_RECT(window, 1020, 700);
     QCOMPARE(rootChildren(), withHolder);
 
@@ -526,7 +532,7 @@ void DragPickTest::pointerHeldByAnotherProgram()
     QTRY_COMPARE(recorder.downs, (QList<int>{1, 1}));
     moveTo({1100, 900});
     QCOMPARE(pointerPos(), QPoint(992, 736));
-    QTRY_COMPARE(window.X1, std::int16_t(992));
+    QTRY_COMPARE(window.captureRect().X1, std::int16_t(992));
     QVERIFY(showsDragPointer());
     release(1);
     QTRY_COMPARE(recorder.ups, (QList<int>{1, 1}));

@@ -1,6 +1,7 @@
 // On top under a real EWMH window manager (openbox) on a virtual X server: the window manager's
 // view of the window's state, read with xprop, follows the menu mark, and the window's frame stays
 // where it is and as big as it is; the window is never hidden for it.
+#include "controls.h"
 #include "fmain.h"
 #include "xtools.h"
 
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <X11/Xlib.h>
+
+using testsupport::control;
 
 class OnTopTest : public QObject
 {
@@ -171,7 +174,8 @@ void OnTopTest::onTop()
     for (int i = 0; i < choicesBeforeShow; ++i)
         window.mnuOnTop_Click();
     bool on = stored != (choicesBeforeShow % 2 == 1);
-    QCOMPARE(window.mnuOnTop->isChecked(), on);
+    QCOMPARE(window.isOnTop(), on);
+    QCOMPARE(control<QAction>(window, "mnuOnTop")->isChecked(), on);
 
     QVERIFY(showFramed(window));
     const WId id = window.winId();
@@ -192,7 +196,8 @@ void OnTopTest::onTop()
             window.mnuOnTop_Click();
         }
         on = !on;
-        QCOMPARE(window.mnuOnTop->isChecked(), on);
+        QCOMPARE(window.isOnTop(), on);
+        QCOMPARE(control<QAction>(window, "mnuOnTop")->isChecked(), on);
         QTRY_COMPARE(isAbove(id), on);
         testsupport::syncX();
         QCOMPARE(frameOnScreen(id), frame);
