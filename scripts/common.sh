@@ -6,7 +6,7 @@ SPECKLET_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Everything the build, the tests, the benchmarks, the .deb and its checks, and the headless run need.
 SPECKLET_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libx11-dev libxcb1-dev libxcb-ewmh-dev libxfixes-dev libxres-dev libbenchmark-dev
+    qt6-base-dev libx11-dev libxcb1-dev libxcb-ewmh-dev libxfixes-dev libxres-dev libbenchmark-dev libgif-dev
     xvfb xauth openbox xdotool wmctrl xclip x11-utils fonts-dejavu-core
     dpkg-dev desktop-file-utils appstream lintian man-db
 )
