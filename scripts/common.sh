@@ -34,13 +34,17 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
 }
 
-# build DIR [cmake options...]: configures once, then builds every default target.
+# build PRESET [DIR]: configures with a preset of CMakePresets.json (default: build/, asan:
+# build-asan/, bench: build/ with the benchmarks), in DIR instead of the preset's folder when
+# given, then builds every default target.
 build() {
-    local dir=$1; shift
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S "$SPECKLET_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" || return 1
+    local preset=$1 dir=${2:-}
+    (cd "$SPECKLET_ROOT" && cmake --preset "$preset" ${dir:+-B "$dir"} --log-level=WARNING) || return 1
+    if [ -n "$dir" ]; then
+        cmake --build "$dir" --parallel "$(nproc)"
+    else
+        (cd "$SPECKLET_ROOT" && cmake --build --preset "$preset" --parallel "$(nproc)")
     fi
-    cmake --build "$dir" --parallel "$(nproc)"
 }
 
 # start_xserver WxHxD [wm]: starts a private Xvfb (and openbox with "wm"), exports DISPLAY and
