@@ -1,6 +1,7 @@
-// The .deb as a user gets it: built from this build tree by cpack, checked by the tools Debian and
-// the desktops use, unpacked into a scratch folder, and the program in it started on the virtual X
-// server, where it must show its window with the names, icon and pictures compiled into it.
+// The .deb as a user gets it: built from this build tree by cpack and unpacked by the test
+// tst_package_deb (the tools Debian and the desktops use check it in tests of their own), and the
+// program in it started on the virtual X server, where it must show its window with the names,
+// icon and pictures compiled into it.
 #include "assets.h"
 #include "xtools.h"
 
@@ -170,8 +171,6 @@ private slots:
     void control();
     void contents_data();
     void contents();
-    void validators_data();
-    void validators();
     void desktopEntryNamesInstalledFiles();
     void metainfoMatchesPackage();
     void installedProgramStarts();
@@ -179,24 +178,16 @@ private slots:
 private:
     QString root(const QString &path = {}) const { return m_dir.filePath(QStringLiteral("root/") + path); }
 
-    QTemporaryDir m_dir;
+    const QDir m_dir{QStringLiteral(SPECKLET_PACKAGE_DIR)};
     QString m_deb;
 };
 
 void PackageTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    // The package goes to a folder of the test's own, so that runs of other builds never meet.
-    const Run cpack = run(QStringLiteral(SPECKLET_CPACK_COMMAND),
-                          {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                           QStringLiteral(SPECKLET_BINARY_DIR "/CPackConfig.cmake"),
-                           QStringLiteral("-B"), m_dir.path()});
-    QVERIFY2(cpack.exitCode == 0, cpack.out + cpack.err);
-    const QStringList debs = QDir(m_dir.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+    const QStringList debs = m_dir.entryList({QStringLiteral("*.deb")}, QDir::Files);
     QCOMPARE(debs.size(), 1);
     m_deb = m_dir.filePath(debs.first());
-    const Run unpack = run(QStringLiteral("dpkg"), {QStringLiteral("-x"), m_deb, root()});
-    QVERIFY2(unpack.exitCode == 0, unpack.err);
+    QVERIFY2(QFileInfo(root()).isDir(), "the package is not unpacked: run tst_package_deb first");
 }
 
 void PackageTest::control_data()
@@ -262,38 +253,6 @@ void PackageTest::contents()
         QVERIFY(svg.open(QIODevice::ReadOnly));
         QVERIFY(svg.readAll().contains("<svg"));
     }
-}
-
-void PackageTest::validators_data()
-{
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("quiet"); // whether anything on standard error counts as a failure
-    QTest::newRow("desktop entry")
-        << "desktop-file-validate" << QStringList{root("usr/share/applications/specklet.desktop")}
-        << false;
-    QTest::newRow("metainfo")
-        << "appstreamcli"
-        << QStringList{"validate", "--no-net", "--pedantic",
-                       root("usr/share/metainfo/org.example.specklet.metainfo.xml")}
-        << false;
-    // man prints its formatter's complaints and still exits 0.
-    QTest::newRow("man page")
-        << "man" << QStringList{"--warnings", "-E", "UTF-8", "-l", root("usr/share/man/man1/specklet.1.gz")}
-        << true;
-    QTest::newRow("lintian") << "lintian" << QStringList{"--fail-on", "error", "--tag-display-limit", "0", m_deb}
-                             << false;
-}
-
-void PackageTest::validators()
-{
-    QFETCH(QString, program);
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, quiet);
-    const Run check = run(program, arguments);
-    QVERIFY2(check.exitCode == 0, check.out + check.err);
-    if (quiet)
-        QVERIFY2(check.err.trimmed().isEmpty(), check.err);
 }
 
 void PackageTest::desktopEntryNamesInstalledFiles()
