@@ -203,10 +203,9 @@ bool fail(const char *why)
 // pattern, and a tick leaves the zoomed view on the screen.
 bool setUp(fMain &window, testsupport::PatternWindow &patch)
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->display())
+    scene.display = testsupport::qtDisplay();
+    if (!scene.display)
         return fail("needs an X server (QT_QPA_PLATFORM=xcb)");
-    scene.display = x11->display();
     scene.plain = XOpenDisplay(DisplayString(scene.display));
     if (!scene.plain)
         return fail("cannot open a second connection to the X server");

@@ -18,17 +18,14 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
+#include <memory>
 
 using testsupport::control;
 using testsupport::pointerPos;
+using testsupport::qtDisplay;
 using testsupport::xdotool;
 
 namespace {
-
-Display *qtDisplay()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
-}
 
 // The pointer image that the X server shows now, as the XFixes extension reports it.
 struct PointerImage
@@ -158,17 +155,6 @@ QList<Window> rootChildren()
     return result;
 }
 
-QImage blockOnScreen(QPoint topLeft)
-{
-    const QRect area(topLeft, QSize(32, 32));
-    QImage expected(area.size(), QImage::Format_RGB32);
-    expected.fill(Qt::black);
-    const QRect onScreen = area.intersected(QRect(0, 0, 1024, 768));
-    for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
-        for (int x = onScreen.left(); x <= onScreen.right(); ++x)
-            expected.setPixel(x - area.x(), y - area.y(), testsupport::patternColour(x, y));
-    return expected;
-}
 
 #define QCOMPARE_RECT(window, x, y)                                                               \
     do {                                                                                          \
@@ -200,6 +186,7 @@ class DragPickTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void cleanup();
     void dragStopsAtTheLastBlock();
     void pressAndReleaseWithoutAMove();
@@ -211,6 +198,10 @@ private slots:
 
 private:
     QProcess m_backdrop;
+    // Each test's window, shown and active at the screen's top-left corner with the block at
+    // (200, 150), and what its preview reports.
+    std::unique_ptr<fMain> m_window;
+    std::unique_ptr<Recorder> m_recorder;
 };
 
 void DragPickTest::initTestCase()
@@ -233,8 +224,18 @@ void DragPickTest::cleanupTestCase()
     m_backdrop.waitForFinished();
 }
 
+void DragPickTest::init()
+{
+    m_window = std::make_unique<fMain>();
+    place(*m_window, {0, 0}, 200, 150);
+    QVERIFY(showAndActivate(*m_window));
+    m_recorder = std::make_unique<Recorder>(*m_window);
+}
+
 void DragPickTest::cleanup()
 {
+    m_recorder.reset();
+    m_window.reset();
     // A failed check must not leave a button down or the pointer confined for the next test.
     for (int button : {1, 2, 3})
         release(button);
@@ -244,10 +245,8 @@ void DragPickTest::cleanup()
 
 void DragPickTest::dragStopsAtTheLastBlock()
 {
-    fMain window;
-    place(window, {0, 0}, 200, 150);
-    QVERIFY(showAndActivate(window));
-    Recorder recorder(window);
+    fMain &window = *m_window;
+    Recorder &recorder = *m_recorder;
 
     QVERIFY(hover(window, recorder));
     press(1);
@@ -269,7 +268,8 @@ void DragPickTest::dragStopsAtTheLastBlock()
     QCOMPARE(control<Label>(window, "lTopLeft")->text(), QStringLiteral("992, 736"));
     QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
              testsupport::patternImage(QRect(992, 736, 32, 32)));
-    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(), testsupport::readScreen(QRect(992, 736, 32, 32)));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
+             testsupport::readScreen(QRect(992, 736, 32, 32)));
 
     // The release captures again where the last move left the block.
     control<PictureBox>(window, "pTemp")->setPicture(QImage());
@@ -289,10 +289,9 @@ void DragPickTest::dragStopsAtTheLastBlock()
 
 void DragPickTest::pressAndReleaseWithoutAMove()
 {
-    fMain window;
-    place(window, {0, 0}, 400, 300);
-    QVERIFY(showAndActivate(window));
-    Recorder recorder(window);
+    fMain &window = *m_window;
+    Recorder &recorder = *m_recorder;
+    window.setBlockCorner(400, 300);
     QVERIFY(hover(window, recorder));
 
     press(1);
@@ -353,10 +352,8 @@ void DragPickTest::buttons_data()
 void DragPickTest::buttons()
 {
     QFETCH(QList<Step>, steps);
-    fMain window;
-    place(window, {0, 0}, 200, 150);
-    QVERIFY(showAndActivate(window));
-    Recorder recorder(window);
+    fMain &window = *m_window;
+    Recorder &recorder = *m_recorder;
     QVERIFY(hover(window, recorder));
 
     const QMap<int, int> bits{{1, 1}, {2, 4}, {3, 2}}; // xdotool's numbers, the preview's bits
@@ -397,8 +394,8 @@ void DragPickTest::buttons()
 
 void DragPickTest::dragFromAPreviewOutsideTheBounds()
 {
-    fMain window;
-    QVERIFY(showAndActivate(window));
+    fMain &window = *m_window;
+    Recorder &recorder = *m_recorder;
     // The window near the bottom-right corner, part of it beyond the screen, so that the point
     // pressed on the preview lies beyond MaxX and MaxY.
     const QPoint pressed(1005, 750);
@@ -407,7 +404,6 @@ void DragPickTest::dragFromAPreviewOutsideTheBounds()
     place(window, pressed - inWindow, 100, 100);
     QTRY_COMPARE(onPreview(window), pressed);
     testsupport::syncX();
-    Recorder recorder(window);
 
     QVERIFY(hover(window, recorder));
     QCOMPARE(pointerPos(), pressed);
@@ -435,10 +431,8 @@ void DragPickTest::dragFromAPreviewOutsideTheBounds()
 
 void DragPickTest::pointerImage()
 {
-    fMain window;
-    place(window, {0, 0}, 200, 150);
-    QVERIFY(showAndActivate(window));
-    Recorder recorder(window);
+    fMain &window = *m_window;
+    Recorder &recorder = *m_recorder;
     QVERIFY(hover(window, recorder));
     const PointerImage before = currentPointerImage();
     QVERIFY(!before.image.isNull());
@@ -465,10 +459,8 @@ void DragPickTest::pointerImage()
 
 void DragPickTest::pointerHeldByAnotherProgram()
 {
-    fMain window;
-    place(window, {0, 0}, 200, 150);
-    QVERIFY(showAndActivate(window));
-    Recorder recorder(window);
+    fMain &window = *m_window;
+    Recorder &recorder = *m_recorder;
 
     // A first drag for the pointer image, which is made once and kept.
     QVERIFY(hover(window, recorder));
@@ -505,7 +497,8 @@ void DragPickTest::pointerHeldByAnotherProgram()
     QCOMPARE(pointerPos(), QPoint(1020, 700));
     window.pTemp_MouseMove(1, 0, 16, 16);
     QCOMPARE_RECT(window, 1020, 700);
-    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(), blockOnScreen({1020, 700}));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
+             testsupport::patternOnScreen(QRect(1020, 700, 32, 32)));
     window.pTemp_MouseUp(1, 0, 16, 16);
     testsupport::syncX();
     QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), 0);

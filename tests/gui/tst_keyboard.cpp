@@ -21,19 +21,6 @@ QSize screenSize()
     return QGuiApplication::primaryScreen()->size();
 }
 
-// The 32 x 32 block at `topLeft` as a grab sees it: the pattern on the screen, black beyond it.
-QImage blockOnScreen(QPoint topLeft)
-{
-    const QRect area(topLeft, QSize(32, 32));
-    QImage expected(area.size(), QImage::Format_RGB32);
-    expected.fill(Qt::black);
-    const QRect onScreen = area.intersected(QRect(QPoint(0, 0), screenSize()));
-    for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
-        for (int x = onScreen.left(); x <= onScreen.right(); ++x)
-            expected.setPixel(x - area.x(), y - area.y(), testsupport::patternColour(x, y));
-    return expected;
-}
-
 // Out of the way of every block the tests capture.
 constexpr QPoint WindowPlace{400, 300};
 
@@ -174,7 +161,8 @@ void KeyboardTest::nudge()
     QCOMPARE(window.captureRect().Y2, std::int16_t(expected.y() + 31));
     QCOMPARE(control<Label>(window, "lTopLeft")->text(),
              QStringLiteral("%1, %2").arg(expected.x()).arg(expected.y()));
-    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(), blockOnScreen(expected));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
+             testsupport::patternOnScreen(QRect(expected, QSize(32, 32))));
 }
 
 void KeyboardTest::preview_data()

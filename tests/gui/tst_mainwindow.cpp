@@ -224,9 +224,9 @@ void MainWindowTest::zoomedView()
     const int square = 128 / side;
     if (128 % side == 0) {
         // Each pixel of the cropped block becomes a square of the view.
+        const QImage &view = control<PictureBox>(window, "pView")->surface();
         for (int i = 0; i < side; ++i)
-            QCOMPARE(control<PictureBox>(window, "pView")->surface().pixel(i * square + square - 1, i * square),
-                     block.pixel(zoom + i, zoom + i));
+            QCOMPARE(view.pixel(i * square + square - 1, i * square), block.pixel(zoom + i, zoom + i));
     }
 }
 

@@ -47,9 +47,13 @@ namespace {
 // Where the tests pick their block: well clear of the window, which opens at the top-left corner.
 constexpr QRect Block{400, 300, 32, 32};
 
-void pick(fMain &window, const QRect &block)
+// Captures at `zoom`, with the block at Block when `picked`, and with none otherwise.
+void capture(fMain &window, int zoom, bool picked = true)
 {
-    window.setBlockCorner(std::int16_t(block.x()), std::int16_t(block.y()));
+    if (picked)
+        window.setBlockCorner(std::int16_t(Block.x()), std::int16_t(Block.y()));
+    control<QScrollBar>(window, "vZoom")->setValue(zoom);
+    window.CaptureIt();
 }
 
 bool showActive(fMain &window)
@@ -148,10 +152,7 @@ void MenuCommandsTest::copyIsWhatTheSurfaceHolds()
     QFETCH(int, zoom);
     fMain window;
     QVERIFY(showActive(window));
-    if (picked)
-        pick(window, Block);
-    control<QScrollBar>(window, "vZoom")->setValue(zoom);
-    window.CaptureIt();
+    capture(window, zoom, picked);
 
     const QImage preview = picked ? testsupport::patternImage(Block)
                                   : assets::startPicture().convertToFormat(QImage::Format_RGB32);
@@ -188,9 +189,7 @@ void MenuCommandsTest::copyAndReadoutReplaceEachOther()
     QFETCH(bool, zoomed);
     fMain window;
     QVERIFY(showActive(window));
-    pick(window, Block);
-    control<QScrollBar>(window, "vZoom")->setValue(3);
-    window.CaptureIt();
+    capture(window, 3);
 
     bool ok = false;
     const QByteArray first = readoutCopy(window, {10, 10});
@@ -242,9 +241,7 @@ void MenuCommandsTest::autoRefresh()
 
     fMain window;
     QVERIFY(showActive(window));
-    pick(window, Block);
-    control<QScrollBar>(window, "vZoom")->setValue(4);
-    window.CaptureIt();
+    capture(window, 4);
     QCOMPARE(QColor(control<PictureBox>(window, "pTemp")->surface().pixel(0, 0)), QColor(200, 0, 0));
 
     auto *mnuAutoRefresh = control<QAction>(window, "mnuAutoRefresh");
@@ -323,9 +320,7 @@ void MenuCommandsTest::menuItemsRunTheirCommands()
     QFETCH(QString, command);
     fMain window;
     QVERIFY(showActive(window));
-    pick(window, Block);
-    control<QScrollBar>(window, "vZoom")->setValue(2);
-    window.CaptureIt();
+    capture(window, 2);
     const QImage preview = control<PictureBox>(window, "pTemp")->surface();
     const QImage view = control<PictureBox>(window, "pView")->surface();
     const QByteArray readout = readoutCopy(window, {64, 64});
@@ -348,7 +343,8 @@ void MenuCommandsTest::menuItemsRunTheirCommands()
         QCOMPARE(pastedText(nullptr), readout);
     // A checkable item's mark flips once, not twice.
     QCOMPARE(control<QAction>(window, "mnuOnTop")->isChecked(), command == QLatin1String("onTop"));
-    QCOMPARE(control<QAction>(window, "mnuAutoRefresh")->isChecked(), command == QLatin1String("autoRefresh"));
+    QCOMPARE(control<QAction>(window, "mnuAutoRefresh")->isChecked(),
+             command == QLatin1String("autoRefresh"));
     QCOMPARE(watcher.closed, command == QLatin1String("exit"));
     QCOMPARE(window.isVisible(), command != QLatin1String("exit"));
 }

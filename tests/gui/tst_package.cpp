@@ -21,46 +21,21 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = testsupport::ToolRun;
 
-// Runs a tool to its end; a tool that does not start or does not end reports exit code -1.
+// Runs a tool to its end in one locale that every machine has, so that no tool complains about a
+// missing one; a tool that does not start or does not end reports exit code -1.
 Run run(const QString &program, const QStringList &arguments, int timeoutMs = 300000)
 {
-    QProcess process;
-    // One locale that every machine has, so that no tool complains about a missing one.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    Run result;
-    if (!process.waitForStarted() || !process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = process.readAllStandardError() + "\n(did not start or did not end)";
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-Display *display()
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
+    const QStringList command = QStringList{QStringLiteral("LC_ALL=C.UTF-8"), program} + arguments;
+    return testsupport::runToEnd(QStringLiteral("env"), command, {}, timeoutMs);
 }
 
 // The icons a window offers through _NET_WM_ICON, by size.
 QMap<int, QImage> windowIcons(Window window)
 {
     QMap<int, QImage> icons;
-    Display *d = display();
+    Display *d = testsupport::qtDisplay();
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -91,7 +66,7 @@ QMap<int, QImage> windowIcons(Window window)
 // which alone carries what Qt adds to a title.
 QString windowTitle(Window window)
 {
-    Display *d = display();
+    Display *d = testsupport::qtDisplay();
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -109,7 +84,7 @@ QString windowTitle(Window window)
 QStringList windowClass(Window window)
 {
     XClassHint hint{};
-    if (!XGetClassHint(display(), window, &hint))
+    if (!XGetClassHint(testsupport::qtDisplay(), window, &hint))
         return {};
     const QStringList names{QString::fromLatin1(hint.res_name), QString::fromLatin1(hint.res_class)};
     XFree(hint.res_name);
@@ -120,7 +95,7 @@ QStringList windowClass(Window window)
 // Asks a window to close, as a window manager's close button does.
 void requestClose(Window window)
 {
-    Display *d = display();
+    Display *d = testsupport::qtDisplay();
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;

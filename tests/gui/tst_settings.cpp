@@ -59,12 +59,12 @@ bool showFramed(fMain &window)
 {
     window.show();
     const WId id = window.winId();
-    if (!QTest::qWaitFor([&] { return storeprobe::isFramed(id); }, 5000))
+    if (!QTest::qWaitFor([&] { return testsupport::isFramed(id); }, 5000))
         return false;
     QRect last;
     return QTest::qWaitFor([&] {
         testsupport::syncX();
-        const QRect now = storeprobe::frameOnScreen(id);
+        const QRect now = testsupport::frameOnScreen(id);
         const bool settled = now == last && window.frameGeometry() == now;
         last = now;
         return settled;
@@ -214,9 +214,9 @@ void SettingsTest::onTopOpensTopmost()
     fMain window;
     QCOMPARE(control<QAction>(window, "mnuOnTop")->isChecked(), topmost);
     QVERIFY(showFramed(window));
-    QCOMPARE(storeprobe::netWmState(window.winId()).contains(QLatin1String("_NET_WM_STATE_ABOVE")), topmost);
+    QCOMPARE(testsupport::netWmState(window.winId()).contains(QLatin1String("_NET_WM_STATE_ABOVE")), topmost);
     // Made topmost in place: the frame is where the store put it.
-    QCOMPARE(storeprobe::frameOnScreen(window.winId()).topLeft(), QPoint(200, 100));
+    QCOMPARE(testsupport::frameOnScreen(window.winId()).topLeft(), QPoint(200, 100));
 }
 
 void SettingsTest::everyCloseWritesTwelveKeys_data()
@@ -251,7 +251,7 @@ void SettingsTest::everyCloseWritesTwelveKeys()
                              {"OnTop", "True"}, {"Auto Refresh", "True"}, {"ColourState", "2"}});
         }
         testsupport::syncX();
-        frame = storeprobe::frameOnScreen(window.winId());
+        frame = testsupport::frameOnScreen(window.winId());
         if (byExit)
             control<QAction>(window, "mnuExit")->trigger();
         else
@@ -293,7 +293,7 @@ void SettingsTest::placement()
     for (int run = 0; run < 3; ++run) {
         fMain window;
         QVERIFY(showFramed(window));
-        const QRect onScreen = storeprobe::frameOnScreen(window.winId());
+        const QRect onScreen = testsupport::frameOnScreen(window.winId());
         QCOMPARE(onScreen.topLeft(), frame);
         // A fixed border: the client area below the menu bar keeps its size, and so does the frame.
         QCOMPARE(window.centralWidget()->size(), fMain::ClientSize);
