@@ -1,5 +1,6 @@
 # Shared by scripts/run, scripts/test and scripts/bench: the one list of Debian packages, the one
-# build step, and a private virtual X server. Source it; it defines functions and changes nothing.
+# build step, and a private virtual X server with a session of its own. Source it; it defines
+# functions and changes nothing.
 
 SPECKLET_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -71,6 +72,16 @@ start_xserver() {
             sleep 0.05
         done
     fi
+}
+
+# start_session WxHxD [wm]: start_xserver, then a private session on it: Qt on X11, and settings
+# and runtime folders of its own, so that nothing run there reads or changes the user's.
+start_session() {
+    start_xserver "$@" || return 1
+    export QT_QPA_PLATFORM=xcb
+    export XDG_CONFIG_HOME="$SPECKLET_XDIR/config"
+    export XDG_RUNTIME_DIR="$SPECKLET_XDIR/runtime"
+    mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 }
 
 stop_xserver() {
