@@ -32,10 +32,7 @@ void fMain::pTemp_MouseMove(std::int16_t Button, std::int16_t Shift, float x, fl
     if (Button != LeftButton)
         return;
     CursorPos = platform::desktop().cursorPos();
-    X1 = std::int16_t(CursorPos.x);
-    Y1 = std::int16_t(CursorPos.y);
-    X2 = std::int16_t(X1 + 31);
-    Y2 = std::int16_t(Y1 + 31);
+    setBlockCorner(std::int16_t(CursorPos.x), std::int16_t(CursorPos.y));
     CaptureIt();
 }
 

@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -120,6 +121,18 @@ void fMain::createControls()
     tmrRefresh->setInterval(RefreshInterval);
     tmrRefresh->setTimerType(Qt::PreciseTimer);
 
+    // Each control goes by its name, so that tests and tools can find it.
+    Image1->setObjectName(QStringLiteral("Image1"));
+    lTopLeft->setObjectName(QStringLiteral("lTopLeft"));
+    iSize->setObjectName(QStringLiteral("iSize"));
+    lHeightWidth->setObjectName(QStringLiteral("lHeightWidth"));
+    pTemp->setObjectName(QStringLiteral("pTemp"));
+    pColour->setObjectName(QStringLiteral("pColour"));
+    lColour->setObjectName(QStringLiteral("lColour"));
+    pView->setObjectName(QStringLiteral("pView"));
+    vZoom->setObjectName(QStringLiteral("vZoom"));
+    tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
+
     // Tab order; labels never take the focus.
     for (QWidget *w : {static_cast<QWidget *>(pView), static_cast<QWidget *>(vZoom),
                        static_cast<QWidget *>(pTemp), static_cast<QWidget *>(pColour)})
@@ -153,6 +166,16 @@ void fMain::createMenus()
     mnuAutoRefresh->setCheckable(true);
 
     mnuAbout = bar->addAction(tr("&About"));
+
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuCopy->setObjectName(QStringLiteral("mnuCopy"));
+    mnuCopyZoom->setObjectName(QStringLiteral("mnuCopyZoom"));
+    mnuSettings->setObjectName(QStringLiteral("mnuSettings"));
+    mnuOnTop->setObjectName(QStringLiteral("mnuOnTop"));
+    mnuAutoRefresh->setObjectName(QStringLiteral("mnuAutoRefresh"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 }
 
 void fMain::connectHandlers()
@@ -183,14 +206,11 @@ void fMain::connectHandlers()
     });
     connect(tmrRefresh, &QTimer::timeout, this, &fMain::tmrRefresh_Timer);
 
-    // A checkable action flips its own mark before it reports the trigger; the commands flip the
-    // marks themselves (start-up calls them directly too), so the automatic flip is undone first.
+    // A checkable action flips its own mark before it reports the trigger. The two switches keep
+    // their state in the window, not in the mark: their commands flip that state and set the mark
+    // from it, which after the automatic flip changes nothing.
     const auto command = [this](QAction *action, void (fMain::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, action, handler] {
-            if (action->isCheckable())
-                action->setChecked(!action->isChecked());
-            (this->*handler)();
-        });
+        connect(action, &QAction::triggered, this, handler);
     };
     command(mnuExit, &fMain::mnuExit_Click);
     command(mnuCopy, &fMain::mnuCopy_Click);
@@ -198,6 +218,22 @@ void fMain::connectHandlers()
     command(mnuOnTop, &fMain::mnuOnTop_Click);
     command(mnuAutoRefresh, &fMain::mnuAutoRefresh_Click);
     command(mnuAbout, &fMain::mnuAbout_Click);
+}
+
+void fMain::setBlockCorner(std::int16_t x, std::int16_t y)
+{
+    // Coordinates are 16-bit: a right or bottom edge past the end of that range stays at the end
+    // instead of wrapping round to a negative one.
+    const auto edge = [](std::int16_t corner) {
+        return std::int16_t(std::min<int>(corner + 31, std::numeric_limits<std::int16_t>::max()));
+    };
+    m_capture = {x, y, edge(x), edge(y)};
+}
+
+void fMain::setAutoRefresh(bool on)
+{
+    m_autoRefresh = on;
+    mnuAutoRefresh->setChecked(on);
 }
 
 double fMain::twipsPerPixelX() const

@@ -46,40 +46,33 @@ public:
     void setWidth(float twips);
     void setHeight(float twips);
 
-    // Controls.
-    QLabel *Image1 = nullptr;
-    Label *lTopLeft = nullptr;
-    QLabel *iSize = nullptr;
-    Label *lHeightWidth = nullptr;
-    PictureBox *pTemp = nullptr;
-    PictureBox *pColour = nullptr;
-    Label *lColour = nullptr;
-    PictureBox *pView = nullptr;
-    QScrollBar *vZoom = nullptr;
-    QTimer *tmrRefresh = nullptr;
+    // The capture rectangle, edges included: the block's corner and, always 31 pixels on, its
+    // right and bottom.
+    struct CaptureRect
+    {
+        std::int16_t X1 = 0;
+        std::int16_t Y1 = 0;
+        std::int16_t X2 = 31;
+        std::int16_t Y2 = 31;
+        friend bool operator==(const CaptureRect &, const CaptureRect &) = default;
+    };
+    CaptureRect captureRect() const { return m_capture; }
+    // Puts the block's corner at (x, y); the right and bottom follow it, as far as 16 bits reach
+    // (a corner within 31 pixels of the end of the range gives a block that ends there). This is
+    // the one way the rectangle changes, so CaptureIt always grabs what the corner says.
+    void setBlockCorner(std::int16_t x, std::int16_t y);
 
-    // Menus.
-    QMenu *mnuFile = nullptr;
-    QAction *mnuExit = nullptr;
-    QMenu *mnuEdit = nullptr;
-    QAction *mnuCopy = nullptr;
-    QAction *mnuCopyZoom = nullptr;
-    QMenu *mnuSettings = nullptr;
-    QAction *mnuOnTop = nullptr;
-    QAction *mnuAutoRefresh = nullptr;
-    QAction *mnuAbout = nullptr;
-
-    // Window state.
-    platform::ScreenPoint CursorPos;
-    platform::EdgeRect DragClip;      // its right and bottom are MaxX and MaxY
-    platform::EdgeRect ScreenRect;
-    std::int16_t X1 = 0;
-    std::int16_t Y1 = 0;
-    std::int16_t X2 = 0;
-    std::int16_t Y2 = 0;
-    std::int16_t ColourState = 0;
-    std::array<QString, 3> ColourCaption;
-    std::array<QString, 3> ColourValue;
+    // Read-only state: the readout format shown (0 RGB, 1 HEX, 2 LONG), its three captions and
+    // values, the two switches, where the last drag move found the pointer, and the bounds worked
+    // out at start-up (DragClip's right and bottom are the furthest corner a block may have).
+    std::int16_t colourState() const { return ColourState; }
+    const std::array<QString, 3> &colourCaption() const { return ColourCaption; }
+    const std::array<QString, 3> &colourValue() const { return ColourValue; }
+    bool isOnTop() const { return m_onTop; }
+    bool isAutoRefresh() const { return m_autoRefresh; }
+    platform::ScreenPoint cursorPos() const { return CursorPos; }
+    platform::EdgeRect dragClip() const { return DragClip; }
+    platform::EdgeRect screenRect() const { return ScreenRect; }
 
     // The About box, made on first use and kept for the whole run.
     fAbout *aboutBox() const { return m_about; }
@@ -134,6 +127,44 @@ private:
     // The settings: read back at start-up, written at every close.
     void restoreSettings();
     void saveSettings();
+
+    // The two switches of the Settings menu. Their menu marks show them; the commands and the
+    // settings change them here, and the marks follow.
+    void setAutoRefresh(bool on);
+
+    // Controls, each also reachable by its name as its objectName.
+    QLabel *Image1 = nullptr;
+    Label *lTopLeft = nullptr;
+    QLabel *iSize = nullptr;
+    Label *lHeightWidth = nullptr;
+    PictureBox *pTemp = nullptr;
+    PictureBox *pColour = nullptr;
+    Label *lColour = nullptr;
+    PictureBox *pView = nullptr;
+    QScrollBar *vZoom = nullptr;
+    QTimer *tmrRefresh = nullptr;
+
+    // Menus.
+    QMenu *mnuFile = nullptr;
+    QAction *mnuExit = nullptr;
+    QMenu *mnuEdit = nullptr;
+    QAction *mnuCopy = nullptr;
+    QAction *mnuCopyZoom = nullptr;
+    QMenu *mnuSettings = nullptr;
+    QAction *mnuOnTop = nullptr;
+    QAction *mnuAutoRefresh = nullptr;
+    QAction *mnuAbout = nullptr;
+
+    // Window state.
+    platform::ScreenPoint CursorPos;
+    platform::EdgeRect DragClip;      // its right and bottom are MaxX and MaxY
+    platform::EdgeRect ScreenRect;
+    CaptureRect m_capture;
+    std::int16_t ColourState = 0;
+    std::array<QString, 3> ColourCaption;
+    std::array<QString, 3> ColourValue;
+    bool m_onTop = false;
+    bool m_autoRefresh = false;
 
     fAbout *m_about = nullptr;
 

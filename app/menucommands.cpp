@@ -1,5 +1,5 @@
 // The menu commands: leave, copy either view to the clipboard as a bitmap, and the two switches.
-// The switches live only in their menu items' check marks, which the commands flip themselves.
+// The switches are the window's own state; their menu items' check marks show it.
 #include "fmain.h"
 
 #include "desktop.h"
@@ -40,14 +40,14 @@ void fMain::mnuCopyZoom_Click()
 
 void fMain::mnuOnTop_Click()
 {
-    // The mark changes first; the window's stacking follows it.
-    const bool on = !mnuOnTop->isChecked();
-    mnuOnTop->setChecked(on);
-    platform::desktop().setStaysOnTop(this, on);
+    // The switch changes first; its mark and the window's stacking follow it.
+    m_onTop = !m_onTop;
+    mnuOnTop->setChecked(m_onTop);
+    platform::desktop().setStaysOnTop(this, m_onTop);
 }
 
 void fMain::mnuAutoRefresh_Click()
 {
-    // The refresh timer reads the mark on its next tick.
-    mnuAutoRefresh->setChecked(!mnuAutoRefresh->isChecked());
+    // The refresh timer reads the switch on its next tick.
+    setAutoRefresh(!m_autoRefresh);
 }

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <limits>
@@ -61,22 +62,27 @@ void fMain::restoreSettings()
     setWidth(readSingle(store, QStringLiteral("Width"), Width()));
     setHeight(readSingle(store, QStringLiteral("Height"), Height()));
 
-    X1 = readInt16(store, QStringLiteral("X1"), -32);
-    Y1 = readInt16(store, QStringLiteral("Y1"), -32);
-    X2 = readInt16(store, QStringLiteral("X2"), -1);
-    Y2 = readInt16(store, QStringLiteral("Y2"), -1);
-    if (int(X2) != int(X1) + 31 || int(Y2) != int(Y1) + 31)
-        keepBlock(X1, Y1, X2, Y2);
+    std::int16_t x1 = readInt16(store, QStringLiteral("X1"), -32);
+    std::int16_t y1 = readInt16(store, QStringLiteral("Y1"), -32);
+    std::int16_t x2 = readInt16(store, QStringLiteral("X2"), -1);
+    std::int16_t y2 = readInt16(store, QStringLiteral("Y2"), -1);
+    if (int(x2) != int(x1) + 31 || int(y2) != int(y1) + 31)
+        keepBlock(x1, y1, x2, y2);
+    setBlockCorner(x1, y1);
 
-    // Through the zoom bar, so its change handler runs (and, the window being hidden, ends
-    // without a capture: start-up captures last).
+    // The zoom level alone: its change handler, which moves the focus and captures, is for the
+    // user's changes. Start-up captures last, once everything is restored.
     const std::int16_t zoom = readInt16(store, QStringLiteral("Zoom"), 0);
-    vZoom->setValue(std::clamp<int>(zoom, vZoom->minimum(), vZoom->maximum()));
+    {
+        const QSignalBlocker quiet(vZoom);
+        vZoom->setValue(std::clamp<int>(zoom, vZoom->minimum(), vZoom->maximum()));
+    }
 
-    // On top is set by its command, which also raises the window; Auto Refresh is just its mark.
+    // On top is set by its command, which also raises the window; Auto Refresh is read by the
+    // refresh timer on its next tick.
     if (readBoolean(store, QStringLiteral("OnTop"), false))
         mnuOnTop_Click();
-    mnuAutoRefresh->setChecked(readBoolean(store, QStringLiteral("Auto Refresh"), false));
+    setAutoRefresh(readBoolean(store, QStringLiteral("Auto Refresh"), false));
 
     // It indexes the three readout formats.
     ColourState = std::clamp<std::int16_t>(readInt16(store, QStringLiteral("ColourState"), 0), 0,
@@ -92,12 +98,12 @@ void fMain::saveSettings()
     store.write(QStringLiteral("Left"), textFromSingle(Left()));
     store.write(QStringLiteral("Width"), textFromSingle(Width()));
     store.write(QStringLiteral("Height"), textFromSingle(Height()));
-    store.write(QStringLiteral("X1"), textFromInt16(X1));
-    store.write(QStringLiteral("Y1"), textFromInt16(Y1));
-    store.write(QStringLiteral("X2"), textFromInt16(X2));
-    store.write(QStringLiteral("Y2"), textFromInt16(Y2));
+    store.write(QStringLiteral("X1"), textFromInt16(m_capture.X1));
+    store.write(QStringLiteral("Y1"), textFromInt16(m_capture.Y1));
+    store.write(QStringLiteral("X2"), textFromInt16(m_capture.X2));
+    store.write(QStringLiteral("Y2"), textFromInt16(m_capture.Y2));
     store.write(QStringLiteral("Zoom"), textFromInt16(std::int16_t(vZoom->value())));
-    store.write(QStringLiteral("OnTop"), textFromBoolean(mnuOnTop->isChecked()));
-    store.write(QStringLiteral("Auto Refresh"), textFromBoolean(mnuAutoRefresh->isChecked()));
+    store.write(QStringLiteral("OnTop"), textFromBoolean(m_onTop));
+    store.write(QStringLiteral("Auto Refresh"), textFromBoolean(m_autoRefresh));
     store.write(QStringLiteral("ColourState"), textFromInt16(ColourState));
 }

@@ -13,9 +13,11 @@
 
 void fMain::CaptureIt()
 {
+    const auto &[X1, Y1, X2, Y2] = m_capture;
     if (X1 >= 0) {
         lTopLeft->setCaption(QString::number(X1) + QStringLiteral(", ") + QString::number(Y1));
-        // Sizes are worked out in full-width integers: a hand-edited rectangle must not overflow.
+        // Sizes are worked out in full-width integers, so that a block at the end of the 16-bit
+        // range comes out narrower, never negative.
         pTemp->setPicture(GrabScreenArea(X1, Y1, std::int16_t(int(X2) - int(X1) + 1),
                                          std::int16_t(int(Y2) - int(Y1) + 1)));
     }
@@ -39,8 +41,8 @@ void fMain::CaptureIt()
 
 void fMain::vZoom_Change()
 {
-    // The focus cannot move while the window is still hidden (a zoom level restored at start-up);
-    // the handler then ends there, and the capture at the end of start-up draws the view.
+    // The focus cannot move while the window is still hidden; the handler then ends there, and the
+    // window's first capture draws the view at this level.
     if (!moveFocusTo(pView))
         return;
     CaptureIt();
@@ -55,6 +57,6 @@ void fMain::vZoom_Scroll()
 
 void fMain::tmrRefresh_Timer()
 {
-    if (mnuAutoRefresh->isChecked())
+    if (m_autoRefresh)
         CaptureIt();
 }

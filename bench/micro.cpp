@@ -3,6 +3,7 @@
 // It needs an X server of its own showing nothing else (scripts/bench starts one): it covers the
 // screen with the test pattern, opens the real main window at the top-left corner and grabs a block
 // away from it.
+#include "controls.h"
 #include "fmain.h"
 #include "pattern.h"
 #include "picturebox.h"
@@ -25,6 +26,8 @@
 #include <cstdio>
 #include <memory>
 
+using testsupport::control;
+
 namespace {
 
 // The block the benchmarks grab: on the pattern, well away from the window at (0, 0).
@@ -42,16 +45,13 @@ Scene scene;
 
 void pickBlock(fMain &window, QPoint topLeft)
 {
-    window.X1 = std::int16_t(topLeft.x());
-    window.Y1 = std::int16_t(topLeft.y());
-    window.X2 = std::int16_t(topLeft.x() + 31);
-    window.Y2 = std::int16_t(topLeft.y() + 31);
+    window.setBlockCorner(std::int16_t(topLeft.x()), std::int16_t(topLeft.y()));
 }
 
 // The zoomed view's drawing area on the screen.
 QRect viewOnScreen(const fMain &window)
 {
-    const PictureBox *view = window.pView;
+    const PictureBox *view = control<PictureBox>(window, "pView");
     return QRect(view->mapToGlobal(view->contentsRect().topLeft()), view->contentsRect().size());
 }
 
@@ -203,10 +203,9 @@ bool fail(const char *why)
 // pattern, and a tick leaves the zoomed view on the screen.
 bool setUp(fMain &window, testsupport::PatternWindow &patch)
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->display())
+    scene.display = testsupport::qtDisplay();
+    if (!scene.display)
         return fail("needs an X server (QT_QPA_PLATFORM=xcb)");
-    scene.display = x11->display();
     scene.plain = XOpenDisplay(DisplayString(scene.display));
     if (!scene.plain)
         return fail("cannot open a second connection to the X server");
@@ -222,10 +221,11 @@ bool setUp(fMain &window, testsupport::PatternWindow &patch)
         return fail("the main window never showed");
     if (window.frameGeometry().intersects(Block))
         return fail("the main window covers the block");
-    // The benchmarks run every tick themselves; the mark decides, as in the program, that a tick
+    // The benchmarks run every tick themselves; the switch decides, as in the program, that a tick
     // captures.
-    window.tmrRefresh->stop();
-    window.mnuAutoRefresh->setChecked(true);
+    control<QTimer>(window, "tmrRefresh")->stop();
+    if (!window.isAutoRefresh())
+        window.mnuAutoRefresh_Click();
 
     pickBlock(window, Block.topLeft());
     if (GrabScreenArea(std::int16_t(Block.x()), std::int16_t(Block.y()), 32, 32)
@@ -240,8 +240,8 @@ bool setUp(fMain &window, testsupport::PatternWindow &patch)
     XSync(scene.display, False);
     QImage solid(128, 128, QImage::Format_RGB32);
     solid.fill(QColor(200, 30, 90));
-    if (window.pView->surface() != solid
-        || testsupport::readScreen(viewOnScreen(window)) != window.pView->surface())
+    const QImage &view = control<PictureBox>(window, "pView")->surface();
+    if (view != solid || testsupport::readScreen(viewOnScreen(window)) != view)
         return fail("one tick does not put the zoomed view on the screen");
     showPattern();
     return true;

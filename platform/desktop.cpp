@@ -1,5 +1,6 @@
 #include "desktop.h"
 
+#include "backend.h"
 #include "qtdesktop.h"
 #include "x11desktop.h"
 
@@ -7,6 +8,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace platform {
 
@@ -43,11 +46,21 @@ bool Desktop::clipboardHoldsOwnText(const QString &text) const
 
 Desktop &desktop()
 {
-    // Chosen once, for the platform the application runs on.
+    // Chosen once, for the platform the application runs on, unless SPECKLET_BACKEND asks for one.
     static Desktop *const instance = [] () -> Desktop * {
-        if (X11Desktop::isAvailable()) {
+        const BackendChoice choice =
+            chooseBackend(qEnvironmentVariable("SPECKLET_BACKEND"), [](Backend backend) {
+                return backend == Backend::X11 ? X11Desktop::isAvailable() : true;
+            });
+        if (!choice.complaint.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(choice.complaint));
+        switch (choice.backend) {
+        case Backend::X11: {
             static X11Desktop x11;
             return &x11;
+        }
+        case Backend::Qt:
+            break;
         }
         static QtDesktop qt;
         return &qt;

@@ -44,7 +44,8 @@ struct ScreenPixels
 };
 
 // The few things Qt does not offer, or offers too slowly, for a program that reads the whole screen.
-// One backend per windowing system; desktop() picks the one for the running platform.
+// One backend per windowing system; desktop() picks the one for the running platform, or the one
+// that SPECKLET_BACKEND names (see backend.h).
 class Desktop
 {
 public:

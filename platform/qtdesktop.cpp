@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -19,7 +22,20 @@ QSize QtDesktop::screenSize() const
     return screen ? screen->virtualGeometry().size() : QSize();
 }
 
-ScreenPixels QtDesktop::grabWindowArea(WId window, bool, const QRect &area)
+namespace {
+
+// One of this program's own windows; Qt knows nothing of the size of anyone else's.
+QWindow *ownWindow(WId id)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    const auto found = std::find_if(windows.begin(), windows.end(),
+                                    [id](const QWindow *w) { return w->handle() && w->winId() == id; });
+    return found != windows.end() ? *found : nullptr;
+}
+
+} // namespace
+
+ScreenPixels QtDesktop::grabWindowArea(WId window, bool withFrame, const QRect &area)
 {
     ScreenPixels result;
     if (area.isEmpty())
@@ -29,14 +45,29 @@ ScreenPixels QtDesktop::grabWindowArea(WId window, bool, const QRect &area)
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return result;
-    // Only the part that lies on the screen is asked for; the rest stays black.
-    const QRect bounds = window ? QRect(QPoint(0, 0), area.bottomRight() + QPoint(1, 1))
-                                : QRect(QPoint(0, 0), screenSize());
+    // Only the part that lies on the window and on the screen is asked for; the rest stays black,
+    // as it does on X11. The area is in the window's coordinates, or its frame's; Qt reads in the
+    // client area's.
+    QRect bounds(QPoint(0, 0), screenSize());
+    QPoint clientOffset;
+    if (window) {
+        if (const QWindow *own = ownWindow(window)) {
+            if (!own->isExposed())
+                return result;
+            const QRect outer = withFrame ? own->frameGeometry() : own->geometry();
+            clientOffset = own->geometry().topLeft() - outer.topLeft();
+            bounds = QRect(QPoint(0, 0), outer.size())
+                         .intersected(bounds.translated(-outer.topLeft()));
+        } else {
+            bounds = QRect(QPoint(0, 0), area.bottomRight() + QPoint(1, 1));
+        }
+    }
     const QRect visible = area.intersected(bounds);
     if (visible.isEmpty())
         return result;
-    const QImage shot = screen->grabWindow(window, visible.x(), visible.y(), visible.width(),
-                                           visible.height()).toImage();
+    const QRect read = visible.translated(-clientOffset);
+    const QImage shot = screen->grabWindow(window, read.x(), read.y(), read.width(), read.height())
+                            .toImage();
     QPainter painter(&result.pixels);
     painter.drawImage(visible.topLeft() - area.topLeft(), shot);
     return result;

@@ -4,8 +4,9 @@
 
 namespace platform {
 
-// Fallback for platforms without an X11 backend (and Qt's offscreen platform): grabs through
-// QScreen, reads the pointer through QCursor, and cannot confine the pointer.
+// Fallback for platforms without an X11 backend, Qt's offscreen platform, and wherever
+// SPECKLET_BACKEND=qt asks for it: grabs through QScreen, reads the pointer through QCursor, and
+// cannot confine the pointer.
 class QtDesktop final : public Desktop
 {
 public:

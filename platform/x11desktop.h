@@ -1,15 +1,15 @@
 #pragma once
 
 #include "desktop.h"
-
-#include <QtGlobal>
-
-typedef struct _XDisplay Display;
+#include "x11display.h"
+#include "x11grab.h"
+#include "x11pointer.h"
+#include "x11windowmanager.h"
 
 namespace platform {
 
-// The X11 backend, on Qt's own Xlib connection. "The screen" is the X screen: the root window,
-// which spans every monitor.
+// The X11 backend, on Qt's own connection: one part for each thing it does, over one shared
+// X11Display.
 class X11Desktop final : public Desktop
 {
 public:
@@ -17,7 +17,8 @@ public:
     static bool isAvailable();
 
     X11Desktop();
-    ~X11Desktop() override;
+    X11Desktop(const X11Desktop &) = delete;
+    X11Desktop &operator=(const X11Desktop &) = delete;
 
     WId rootWindow() const override;
     QSize screenSize() const override;
@@ -31,25 +32,10 @@ public:
     bool clipboardHoldsOwnText(const QString &text) const override;
 
 private:
-    QRect windowRectOnRoot(unsigned long window, bool withFrame) const;
-    unsigned long cursorFor(const QImage &image, QPoint hotSpot);
-    bool windowManagerSupports(const char *atomName) const;
-    bool readFrameExtents(unsigned long window, QMargins *extents) const;
-
-    Display *grabDisplay();
-
-    Display *m_display = nullptr;
-    Display *m_grabDisplay = nullptr;   // our own connection for reading pixels, opened on first use
-    bool m_grabDisplayTried = false;
-    int m_screen = 0;
-    unsigned long m_root = 0;
-    bool m_paletteDisplay = false;   // a 256-entry PseudoColor (or GrayScale) root visual
-    bool m_indexedVisual = false;    // any colormap-indexed root visual
-    int m_colormapSize = 0;
-    unsigned long m_confineWindow = 0;
-    unsigned long m_cursor = 0;
-    QImage m_cursorImage;            // what m_cursor was made from
-    QPoint m_cursorHotSpot;
+    X11Display m_display;   // first: the parts below keep a reference to it
+    X11Grabber m_grabber;
+    X11Pointer m_pointer;
+    X11WindowManager m_windowManager;
 };
 
 } // namespace platform

@@ -1,12 +1,13 @@
 # Shared by scripts/run, scripts/test and scripts/bench: the one list of Debian packages, the one
-# build step, and a private virtual X server. Source it; it defines functions and changes nothing.
+# build step, and a private virtual X server with a session of its own. Source it; it defines
+# functions and changes nothing.
 
 SPECKLET_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Everything the build, the tests, the benchmarks, the .deb and its checks, and the headless run need.
 SPECKLET_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libx11-dev libxcb1-dev libxfixes-dev libxres-dev libbenchmark-dev
+    qt6-base-dev libx11-dev libxcb1-dev libxcb-ewmh-dev libxfixes-dev libxres-dev libbenchmark-dev libgif-dev
     xvfb xauth openbox xdotool wmctrl xclip x11-utils fonts-dejavu-core
     dpkg-dev desktop-file-utils appstream lintian man-db
 )
@@ -34,13 +35,17 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
 }
 
-# build DIR [cmake options...]: configures once, then builds every default target.
+# build PRESET [DIR]: configures with a preset of CMakePresets.json (default: build/, asan:
+# build-asan/, bench: build/ with the benchmarks), in DIR instead of the preset's folder when
+# given, then builds every default target.
 build() {
-    local dir=$1; shift
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S "$SPECKLET_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" || return 1
+    local preset=$1 dir=${2:-}
+    (cd "$SPECKLET_ROOT" && cmake --preset "$preset" ${dir:+-B "$dir"} --log-level=WARNING) || return 1
+    if [ -n "$dir" ]; then
+        cmake --build "$dir" --parallel "$(nproc)"
+    else
+        (cd "$SPECKLET_ROOT" && cmake --build --preset "$preset" --parallel "$(nproc)")
     fi
-    cmake --build "$dir" --parallel "$(nproc)"
 }
 
 # start_xserver WxHxD [wm]: starts a private Xvfb (and openbox with "wm"), exports DISPLAY and
@@ -67,6 +72,16 @@ start_xserver() {
             sleep 0.05
         done
     fi
+}
+
+# start_session WxHxD [wm]: start_xserver, then a private session on it: Qt on X11, and settings
+# and runtime folders of its own, so that nothing run there reads or changes the user's.
+start_session() {
+    start_xserver "$@" || return 1
+    export QT_QPA_PLATFORM=xcb
+    export XDG_CONFIG_HOME="$SPECKLET_XDIR/config"
+    export XDG_RUNTIME_DIR="$SPECKLET_XDIR/runtime"
+    mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 }
 
 stop_xserver() {

@@ -1,6 +1,7 @@
 // The About box on a virtual X server with a real window manager (openbox): where it opens, what
 // the window manager is told, how it closes and what does not close it, the home-page link, and
 // the main window's About command around it.
+#include "controls.h"
 #include "fabout.h"
 #include "fmain.h"
 #include "homepage.h"
@@ -17,10 +18,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 #include <functional>
+
+using testsupport::control;
 
 class AboutBoxTest : public QObject
 {
@@ -70,53 +71,6 @@ void click(const QWidget *widget)
     testsupport::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
-// The window manager's frame of a top-level window: its parent below the root.
-Window frameOf(Display *display, Window window)
-{
-    for (;;) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
-            return window;
-        if (children)
-            XFree(children);
-        if (parent == root || parent == 0)
-            return window;
-        window = parent;
-    }
-}
-
-// Asks the window manager to close a window, as a click on its close box does.
-void pressCloseBox(const QWidget *window)
-{
-    Display *display = XOpenDisplay(nullptr);
-    QVERIFY(display);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window->winId();
-    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2; // a pager or a task bar; openbox treats both alike
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XCloseDisplay(display);
-}
-
-QStringList netWmState(const QWidget *window)
-{
-    const QByteArray out = testsupport::runTool(
-        QStringLiteral("xprop"), {"-id", QString::number(window->winId()), "_NET_WM_STATE"});
-    const QString line = QString::fromLatin1(out).trimmed();
-    const int equals = line.indexOf(u'=');
-    if (equals < 0)
-        return {};
-    QStringList states = line.mid(equals + 1).split(u',', Qt::SkipEmptyParts);
-    for (QString &s : states)
-        s = s.trimmed();
-    return states;
-}
-
 QImage shown(const QLabel *label)
 {
     return label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
@@ -160,18 +114,10 @@ void AboutBoxTest::opensCentredAndOffTheTaskbar()
             QCOMPARE(box.size(), fAbout::ClientSize);
 
             // Read back from the server, so the window manager really has these.
-            Display *display = XOpenDisplay(nullptr);
-            QVERIFY(display);
-            XWindowAttributes attrs;
-            const Window outer = frameOf(display, box.winId());
-            QVERIFY(XGetWindowAttributes(display, outer, &attrs));
-            int x = 0, y = 0;
-            Window child = 0;
-            XTranslateCoordinates(display, outer, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-            XCloseDisplay(display);
-            QCOMPARE(QRect(x, y, attrs.width, attrs.height), frame);
+            testsupport::syncX();
+            QCOMPARE(testsupport::clientOnScreen(testsupport::topLevelOf(box.winId())), frame);
 
-            const QStringList states = netWmState(&box);
+            const QStringList states = testsupport::netWmState(box.winId());
             QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
                      qPrintable(where + ": " + states.join(u' ')));
             QVERIFY2(states.contains(QStringLiteral("_NET_WM_STATE_MODAL")), qPrintable(states.join(u' ')));
@@ -205,7 +151,7 @@ void AboutBoxTest::closing()
         if (how == QLatin1String("ok"))
             click(box.bOk);
         else if (how == QLatin1String("close box"))
-            pressCloseBox(&box);
+            testsupport::pressCloseBox(box.winId());
         else
             testsupport::xdotool({"key", how});
         QTRY_VERIFY(!box.isVisible());
@@ -273,9 +219,9 @@ void AboutBoxTest::aboutCommandIsModal()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The zoom bar's lower arrow raises the zoom by one when it is clicked.
-    const QPoint arrow = window.vZoom->mapToGlobal(
-        QPoint(window.vZoom->width() / 2, window.vZoom->height() - 4));
-    const int zoom = window.vZoom->value();
+    const auto *vZoom = control<QScrollBar>(window, "vZoom");
+    const QPoint arrow = vZoom->mapToGlobal(QPoint(vZoom->width() / 2, vZoom->height() - 4));
+    const int zoom = vZoom->value();
     bool returned = false;
     QTimer::singleShot(0, &window, [&] {
         fAbout *box = window.aboutBox();
@@ -292,12 +238,12 @@ void AboutBoxTest::aboutCommandIsModal()
         testsupport::xdotool({"mousemove", QString::number(arrow.x()), QString::number(arrow.y()),
                               "click", "1"});
         testsupport::xdotool({"key", "Tab"});
-        QTRY_VERIFY(QApplication::focusWidget() == box->bOk || window.vZoom->value() != zoom);
-        QCOMPARE(window.vZoom->value(), zoom);
+        QTRY_VERIFY(QApplication::focusWidget() == box->bOk || vZoom->value() != zoom);
+        QCOMPARE(vZoom->value(), zoom);
         QVERIFY(box->isActiveWindow());
 
         // The main window's refresh timer keeps ticking meanwhile.
-        QSignalSpy ticks(window.tmrRefresh, &QTimer::timeout);
+        QSignalSpy ticks(control<QTimer>(window, "tmrRefresh"), &QTimer::timeout);
         QVERIFY(ticks.wait());
         QVERIFY(box->isVisible());
         QVERIFY(!returned);
@@ -314,7 +260,7 @@ void AboutBoxTest::aboutCommandIsModal()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     testsupport::xdotool({"mousemove", QString::number(arrow.x()), QString::number(arrow.y()),
                           "click", "1"});
-    QTRY_COMPARE(window.vZoom->value(), zoom + 1);
+    QTRY_COMPARE(control<QScrollBar>(window, "vZoom")->value(), zoom + 1);
 }
 
 void AboutBoxTest::aboutCommandKeepsOneBox()

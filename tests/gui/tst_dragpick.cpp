@@ -3,6 +3,7 @@
 // buttons, the pointer image, and a pointer that another program holds. The pattern is shown by
 // another process, as the desktop would be: Qt sends moves over any window of its own to the window
 // that took the press, which would hide a drag that loses the pointer once it leaves ours.
+#include "controls.h"
 #include "assets.h"
 #include "fmain.h"
 #include "label.h"
@@ -17,16 +18,14 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
+#include <memory>
 
+using testsupport::control;
 using testsupport::pointerPos;
+using testsupport::qtDisplay;
 using testsupport::xdotool;
 
 namespace {
-
-Display *qtDisplay()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
-}
 
 // The pointer image that the X server shows now, as the XFixes extension reports it.
 struct PointerImage
@@ -91,7 +90,8 @@ void release(int button)
 // The preview's drawing-area point `p` on the screen.
 QPoint onPreview(const fMain &window, QPoint p = {16, 16})
 {
-    return window.pTemp->mapToGlobal(window.pTemp->contentsRect().topLeft() + p);
+    const auto *pTemp = control<PictureBox>(window, "pTemp");
+    return pTemp->mapToGlobal(pTemp->contentsRect().topLeft() + p);
 }
 
 // What the preview's mouse signals delivered, with the last move's position on the screen.
@@ -99,7 +99,7 @@ struct Recorder
 {
     explicit Recorder(const fMain &window)
     {
-        PictureBox *box = window.pTemp;
+        PictureBox *box = control<PictureBox>(window, "pTemp");
         const auto global = [box](float x, float y) {
             return box->mapToGlobal(box->contentsRect().topLeft() + QPoint(int(x), int(y)));
         };
@@ -126,10 +126,7 @@ bool hover(const fMain &window, const Recorder &recorder, QPoint p = {16, 16})
 void place(fMain &window, QPoint topLeft, std::int16_t x1, std::int16_t y1)
 {
     window.move(topLeft);
-    window.X1 = x1;
-    window.Y1 = y1;
-    window.X2 = std::int16_t(x1 + 31);
-    window.Y2 = std::int16_t(y1 + 31);
+    window.setBlockCorner(x1, y1);
 }
 
 bool showAndActivate(fMain &window)
@@ -158,24 +155,13 @@ QList<Window> rootChildren()
     return result;
 }
 
-QImage blockOnScreen(QPoint topLeft)
-{
-    const QRect area(topLeft, QSize(32, 32));
-    QImage expected(area.size(), QImage::Format_RGB32);
-    expected.fill(Qt::black);
-    const QRect onScreen = area.intersected(QRect(0, 0, 1024, 768));
-    for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
-        for (int x = onScreen.left(); x <= onScreen.right(); ++x)
-            expected.setPixel(x - area.x(), y - area.y(), testsupport::patternColour(x, y));
-    return expected;
-}
 
 #define QCOMPARE_RECT(window, x, y)                                                               \
     do {                                                                                          \
-        QCOMPARE(window.X1, std::int16_t(x));                                                     \
-        QCOMPARE(window.Y1, std::int16_t(y));                                                     \
-        QCOMPARE(window.X2, std::int16_t((x) + 31));                                              \
-        QCOMPARE(window.Y2, std::int16_t((y) + 31));                                              \
+        QCOMPARE(window.captureRect().X1, std::int16_t(x));                                       \
+        QCOMPARE(window.captureRect().Y1, std::int16_t(y));                                       \
+        QCOMPARE(window.captureRect().X2, std::int16_t((x) + 31));                                \
+        QCOMPARE(window.captureRect().Y2, std::int16_t((y) + 31));                                \
     } while (false)
 
 // One step of a sequence of real input on the preview.
@@ -200,6 +186,7 @@ class DragPickTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void cleanup();
     void dragStopsAtTheLastBlock();
     void pressAndReleaseWithoutAMove();
@@ -211,6 +198,10 @@ private slots:
 
 private:
     QProcess m_backdrop;
+    // Each test's window, shown and active at the screen's top-left corner with the block at
+    // (200, 150), and what its preview reports.
+    std::unique_ptr<fMain> m_window;
+    std::unique_ptr<Recorder> m_recorder;
 };
 
 void DragPickTest::initTestCase()
@@ -233,8 +224,18 @@ void DragPickTest::cleanupTestCase()
     m_backdrop.waitForFinished();
 }
 
+void DragPickTest::init()
+{
+    m_window = std::make_unique<fMain>();
+    place(*m_window, {0, 0}, 200, 150);
+    QVERIFY(showAndActivate(*m_window));
+    m_recorder = std::make_unique<Recorder>(*m_window);
+}
+
 void DragPickTest::cleanup()
 {
+    m_recorder.reset();
+    m_window.reset();
     // A failed check must not leave a button down or the pointer confined for the next test.
     for (int button : {1, 2, 3})
         release(button);
@@ -244,39 +245,40 @@ void DragPickTest::cleanup()
 
 void DragPickTest::dragStopsAtTheLastBlock()
 {
-    fMain window;
-    place(window, {0, 0}, 200, 150);
-    QVERIFY(showAndActivate(window));
-    Recorder recorder(window);
+    fMain &window = *m_window;
+    Recorder &recorder = *m_recorder;
 
     QVERIFY(hover(window, recorder));
     press(1);
     QTRY_COMPARE(recorder.downs, QList<int>{1});
-    QCOMPARE(window.pTemp->mousePointer(), 99);
+    QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), 99);
 
     // On the way the block follows the pointer's screen position, not the event's own.
     moveTo({300, 200});
     QCOMPARE(pointerPos(), QPoint(300, 200));
-    QTRY_COMPARE(window.X1, std::int16_t(300));
+    QTRY_COMPARE(window.captureRect().X1, std::int16_t(300));
     QCOMPARE_RECT(window, 300, 200);
 
     // Past the bottom-right corner the X server holds the pointer one pixel short of MaxX, MaxY.
     moveTo({1100, 900});
     QCOMPARE(pointerPos(), QPoint(992, 736));
-    QTRY_COMPARE(window.X1, std::int16_t(992));
+    QTRY_COMPARE(window.captureRect().X1, std::int16_t(992));
     QCOMPARE_RECT(window, 992, 736);
-    QCOMPARE(window.CursorPos, (platform::ScreenPoint{992, 736}));
-    QCOMPARE(window.lTopLeft->text(), QStringLiteral("992, 736"));
-    QCOMPARE(window.pTemp->surface(), testsupport::patternImage(QRect(992, 736, 32, 32)));
-    QCOMPARE(window.pTemp->surface(), testsupport::readScreen(QRect(992, 736, 32, 32)));
+    QCOMPARE(window.cursorPos(), (platform::ScreenPoint{992, 736}));
+    QCOMPARE(control<Label>(window, "lTopLeft")->text(), QStringLiteral("992, 736"));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
+             testsupport::patternImage(QRect(992, 736, 32, 32)));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
+             testsupport::readScreen(QRect(992, 736, 32, 32)));
 
     // The release captures again where the last move left the block.
-    window.pTemp->setPicture(QImage());
+    control<PictureBox>(window, "pTemp")->setPicture(QImage());
     release(1);
     QTRY_COMPARE(recorder.ups, QList<int>{1});
-    QCOMPARE(window.pTemp->mousePointer(), 0);
+    QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), 0);
     QCOMPARE_RECT(window, 992, 736);
-    QCOMPARE(window.pTemp->surface(), testsupport::patternImage(QRect(992, 736, 32, 32)));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
+             testsupport::patternImage(QRect(992, 736, 32, 32)));
 
     // Free again: the pointer goes anywhere, and moves without a button pick nothing.
     moveTo({1020, 760});
@@ -287,26 +289,26 @@ void DragPickTest::dragStopsAtTheLastBlock()
 
 void DragPickTest::pressAndReleaseWithoutAMove()
 {
-    fMain window;
-    place(window, {0, 0}, 400, 300);
-    QVERIFY(showAndActivate(window));
-    Recorder recorder(window);
+    fMain &window = *m_window;
+    Recorder &recorder = *m_recorder;
+    window.setBlockCorner(400, 300);
     QVERIFY(hover(window, recorder));
 
     press(1);
     QTRY_COMPARE(recorder.downs, QList<int>{1});
-    QCOMPARE(window.pTemp->mousePointer(), 99);
+    QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), 99);
     testsupport::syncX();
     QCOMPARE_RECT(window, 400, 300);
 
-    window.pTemp->setPicture(QImage());
+    control<PictureBox>(window, "pTemp")->setPicture(QImage());
     release(1);
     QTRY_COMPARE(recorder.ups, QList<int>{1});
-    QCOMPARE(window.pTemp->mousePointer(), 0);
+    QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), 0);
     // One capture, of the rectangle as it was.
     QCOMPARE_RECT(window, 400, 300);
-    QCOMPARE(window.lTopLeft->text(), QStringLiteral("400, 300"));
-    QCOMPARE(window.pTemp->surface(), testsupport::patternImage(QRect(400, 300, 32, 32)));
+    QCOMPARE(control<Label>(window, "lTopLeft")->text(), QStringLiteral("400, 300"));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
+             testsupport::patternImage(QRect(400, 300, 32, 32)));
 
     moveTo({1020, 760});
     QCOMPARE(pointerPos(), QPoint(1020, 760));
@@ -350,10 +352,8 @@ void DragPickTest::buttons_data()
 void DragPickTest::buttons()
 {
     QFETCH(QList<Step>, steps);
-    fMain window;
-    place(window, {0, 0}, 200, 150);
-    QVERIFY(showAndActivate(window));
-    Recorder recorder(window);
+    fMain &window = *m_window;
+    Recorder &recorder = *m_recorder;
     QVERIFY(hover(window, recorder));
 
     const QMap<int, int> bits{{1, 1}, {2, 4}, {3, 2}}; // xdotool's numbers, the preview's bits
@@ -384,25 +384,26 @@ void DragPickTest::buttons()
                 testsupport::syncX();
             break;
         }
-        QVERIFY2(window.X1 == step.rect.x() && window.Y1 == step.rect.y(), where.constData());
-        QCOMPARE(window.X2, std::int16_t(window.X1 + 31));
-        QCOMPARE(window.Y2, std::int16_t(window.Y1 + 31));
-        QCOMPARE(window.pTemp->mousePointer(), held & 1 ? 99 : 0);
+        const fMain::CaptureRect rect = window.captureRect();
+        QVERIFY2(rect.X1 == step.rect.x() && rect.Y1 == step.rect.y(), where.constData());
+        QCOMPARE(rect.X2, std::int16_t(rect.X1 + 31));
+        QCOMPARE(rect.Y2, std::int16_t(rect.Y1 + 31));
+        QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), held & 1 ? 99 : 0);
     }
 }
 
 void DragPickTest::dragFromAPreviewOutsideTheBounds()
 {
-    fMain window;
-    QVERIFY(showAndActivate(window));
+    fMain &window = *m_window;
+    Recorder &recorder = *m_recorder;
     // The window near the bottom-right corner, part of it beyond the screen, so that the point
     // pressed on the preview lies beyond MaxX and MaxY.
     const QPoint pressed(1005, 750);
-    const QPoint inWindow = window.pTemp->mapTo(&window, window.pTemp->contentsRect().topLeft() + QPoint(16, 16));
+    const auto *pTemp = control<PictureBox>(window, "pTemp");
+    const QPoint inWindow = pTemp->mapTo(&window, pTemp->contentsRect().topLeft() + QPoint(16, 16));
     place(window, pressed - inWindow, 100, 100);
     QTRY_COMPARE(onPreview(window), pressed);
     testsupport::syncX();
-    Recorder recorder(window);
 
     QVERIFY(hover(window, recorder));
     QCOMPARE(pointerPos(), pressed);
@@ -412,12 +413,13 @@ void DragPickTest::dragFromAPreviewOutsideTheBounds()
     QCOMPARE(pointerPos(), QPoint(992, 736));
 
     moveTo({500, 400});
-    QTRY_COMPARE(window.X1, std::int16_t(500));
+    QTRY_COMPARE(window.captureRect().X1, std::int16_t(500));
     QCOMPARE_RECT(window, 500, 400);
-    QCOMPARE(window.pTemp->surface(), testsupport::patternImage(QRect(500, 400, 32, 32)));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
+             testsupport::patternImage(QRect(500, 400, 32, 32)));
     moveTo({1100, 900});
     QCOMPARE(pointerPos(), QPoint(992, 736));
-    QTRY_COMPARE(window.X1, std::int16_t(992));
+    QTRY_COMPARE(window.captureRect().X1, std::int16_t(992));
     QCOMPARE_RECT(window, 992, 736);
 
     release(1);
@@ -429,10 +431,8 @@ void DragPickTest::dragFromAPreviewOutsideTheBounds()
 
 void DragPickTest::pointerImage()
 {
-    fMain window;
-    place(window, {0, 0}, 200, 150);
-    QVERIFY(showAndActivate(window));
-    Recorder recorder(window);
+    fMain &window = *m_window;
+    Recorder &recorder = *m_recorder;
     QVERIFY(hover(window, recorder));
     const PointerImage before = currentPointerImage();
     QVERIFY(!before.image.isNull());
@@ -459,10 +459,8 @@ void DragPickTest::pointerImage()
 
 void DragPickTest::pointerHeldByAnotherProgram()
 {
-    fMain window;
-    place(window, {0, 0}, 200, 150);
-    QVERIFY(showAndActivate(window));
-    Recorder recorder(window);
+    fMain &window = *m_window;
+    Recorder &recorder = *m_recorder;
 
     // A first drag for the pointer image, which is made once and kept.
     QVERIFY(hover(window, recorder));
@@ -493,16 +491,17 @@ void DragPickTest::pointerHeldByAnotherProgram()
     moveTo({1010, 760}); // outside DragClip
     window.pTemp_MouseDown(1, 0, 16, 16);
     testsupport::syncX();
-    QCOMPARE(window.pTemp->mousePointer(), 99);
+    QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), 99);
     QCOMPARE(pointerPos(), QPoint(1010, 760)); // not brought inside: nothing confines it
     moveTo({1020, 700});
     QCOMPARE(pointerPos(), QPoint(1020, 700));
     window.pTemp_MouseMove(1, 0, 16, 16);
     QCOMPARE_RECT(window, 1020, 700);
-    QCOMPARE(window.pTemp->surface(), blockOnScreen({1020, 700}));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
+             testsupport::patternOnScreen(QRect(1020, 700, 32, 32)));
     window.pTemp_MouseUp(1, 0, 16, 16);
     testsupport::syncX();
-    QCOMPARE(window.pTemp->mousePointer(), 0);
+    QCOMPARE(control<PictureBox>(window, "pTemp")->mousePointer(), 0);
     QCOMPARE_RECT(window, 1020, 700);
     QCOMPARE(rootChildren(), withHolder);
 
@@ -526,7 +525,7 @@ void DragPickTest::pointerHeldByAnotherProgram()
     QTRY_COMPARE(recorder.downs, (QList<int>{1, 1}));
     moveTo({1100, 900});
     QCOMPARE(pointerPos(), QPoint(992, 736));
-    QTRY_COMPARE(window.X1, std::int16_t(992));
+    QTRY_COMPARE(window.captureRect().X1, std::int16_t(992));
     QVERIFY(showsDragPointer());
     release(1);
     QTRY_COMPARE(recorder.ups, (QList<int>{1, 1}));

@@ -56,13 +56,7 @@ void GrabTest::grabsScreenPixels()
     QCOMPARE(picture.size(), area.size());
     QCOMPARE(picture.colorCount(), 0); // a true-colour display gets no palette
 
-    QImage expected(area.size(), QImage::Format_RGB32);
-    expected.fill(Qt::black);
-    const QRect onScreen = area.intersected(QRect(0, 0, 1024, 768));
-    for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
-        for (int x = onScreen.left(); x <= onScreen.right(); ++x)
-            expected.setPixel(x - area.x(), y - area.y(), testsupport::patternColour(x, y));
-    QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), expected);
+    QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), testsupport::patternOnScreen(area));
 }
 
 void GrabTest::windowAreaIsRelativeToTheWindow()

@@ -1,6 +1,7 @@
 // The grab on a 256-colour palette display (an 8-bit PseudoColor virtual screen): the picture
 // carries a copy of the palette as it was at the moment of the grab.
 #include "screencapture.h"
+#include "xtools.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -25,7 +26,7 @@ private:
 
 void PaletteGrabTest::initTestCase()
 {
-    m_display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+    m_display = testsupport::qtDisplay();
     QVERIFY(m_display);
     const Visual *visual = DefaultVisual(m_display, DefaultScreen(m_display));
     QCOMPARE(visual->c_class, PseudoColor);

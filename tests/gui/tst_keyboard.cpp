@@ -1,6 +1,7 @@
 // Keyboard nudging: the arrows, the clamp after every key, the ends of the 16-bit range, and the
 // window previewing each key before the control with the focus. Runs on 1024 x 768 and 1280 x 1024
 // virtual screens covered by the test pattern.
+#include "controls.h"
 #include "fmain.h"
 #include "label.h"
 #include "pattern.h"
@@ -11,24 +12,13 @@
 #include <QScrollBar>
 #include <QTest>
 
+using testsupport::control;
+
 namespace {
 
 QSize screenSize()
 {
     return QGuiApplication::primaryScreen()->size();
-}
-
-// The 32 x 32 block at `topLeft` as a grab sees it: the pattern on the screen, black beyond it.
-QImage blockOnScreen(QPoint topLeft)
-{
-    const QRect area(topLeft, QSize(32, 32));
-    QImage expected(area.size(), QImage::Format_RGB32);
-    expected.fill(Qt::black);
-    const QRect onScreen = area.intersected(QRect(QPoint(0, 0), screenSize()));
-    for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
-        for (int x = onScreen.left(); x <= onScreen.right(); ++x)
-            expected.setPixel(x - area.x(), y - area.y(), testsupport::patternColour(x, y));
-    return expected;
 }
 
 // Out of the way of every block the tests capture.
@@ -61,7 +51,7 @@ protected:
     {
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            seen.append({key->key(), key->modifiers(), key->isAutoRepeat(), m_window.Y1});
+            seen.append({key->key(), key->modifiers(), key->isAutoRepeat(), m_window.captureRect().Y1});
         }
         return false;
     }
@@ -159,21 +149,20 @@ void KeyboardTest::nudge()
     fMain window;
     window.move(WindowPlace);
     QVERIFY(showAndActivate(window));
-    window.X1 = std::int16_t(start.x());
-    window.Y1 = std::int16_t(start.y());
-    window.X2 = std::int16_t(std::min(start.x() + 31, 32767));
-    window.Y2 = std::int16_t(std::min(start.y() + 31, 32767));
+    window.setBlockCorner(std::int16_t(start.x()), std::int16_t(start.y()));
     // A blank preview shows that the key captured, also where the rectangle stays.
-    window.pTemp->setPicture(QImage());
+    control<PictureBox>(window, "pTemp")->setPicture(QImage());
 
     QTest::keyClick(window.windowHandle(), Qt::Key(key), modifiers);
 
-    QCOMPARE(window.X1, std::int16_t(expected.x()));
-    QCOMPARE(window.Y1, std::int16_t(expected.y()));
-    QCOMPARE(window.X2, std::int16_t(expected.x() + 31));
-    QCOMPARE(window.Y2, std::int16_t(expected.y() + 31));
-    QCOMPARE(window.lTopLeft->text(), QStringLiteral("%1, %2").arg(expected.x()).arg(expected.y()));
-    QCOMPARE(window.pTemp->surface(), blockOnScreen(expected));
+    QCOMPARE(window.captureRect().X1, std::int16_t(expected.x()));
+    QCOMPARE(window.captureRect().Y1, std::int16_t(expected.y()));
+    QCOMPARE(window.captureRect().X2, std::int16_t(expected.x() + 31));
+    QCOMPARE(window.captureRect().Y2, std::int16_t(expected.y() + 31));
+    QCOMPARE(control<Label>(window, "lTopLeft")->text(),
+             QStringLiteral("%1, %2").arg(expected.x()).arg(expected.y()));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(),
+             testsupport::patternOnScreen(QRect(expected, QSize(32, 32))));
 }
 
 void KeyboardTest::preview_data()
@@ -205,29 +194,22 @@ void KeyboardTest::preview()
     fMain window;
     window.move(WindowPlace);
     QVERIFY(showAndActivate(window));
-    window.X1 = 100;
-    window.Y1 = 100;
-    window.X2 = 131;
-    window.Y2 = 131;
+    window.setBlockCorner(100, 100);
 
     QLineEdit other;
     other.move(100, 600);
-    const QMap<QString, QWidget *> controls{{"pView", window.pView}, {"vZoom", window.vZoom},
-                                            {"pTemp", window.pTemp}, {"pColour", window.pColour},
-                                            {"other", &other}};
-    QWidget *control = controls.value(target);
-    QVERIFY(control);
-    if (control == &other)
+    QWidget *focused = target == "other" ? &other : control<QWidget>(window, qPrintable(target));
+    if (focused == &other)
         QVERIFY(showAndActivate(other));
-    control->setFocus();
-    QCOMPARE(QApplication::focusWidget(), control);
-    KeySpy spy(control, window);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    KeySpy spy(focused, window);
 
     if (throughX) {
         testsupport::xdotool({QStringLiteral("key"), QStringLiteral("Down")});
         QTRY_COMPARE(spy.seen.size(), 1);
     } else {
-        QWindow *handle = control->window()->windowHandle();
+        QWindow *handle = focused->window()->windowHandle();
         for (int i = 0; i <= repeats; ++i)
             QTest::simulateEvent(handle, true, Qt::Key_Down, modifiers, QString(), i > 0);
         QTest::simulateEvent(handle, false, Qt::Key_Down, modifiers, QString(), false);
@@ -242,16 +224,17 @@ void KeyboardTest::preview()
         QCOMPARE(seen.autoRepeat, i > 0);
         QCOMPARE(seen.y1, 100 + (i + 1) * step);
     }
-    QCOMPARE(window.X1, std::int16_t(100));
-    QCOMPARE(window.Y1, std::int16_t(100 + (repeats + 1) * step));
-    QCOMPARE(window.Y2, std::int16_t(window.Y1 + 31));
-    if (control == window.vZoom) {
+    QCOMPARE(window.captureRect().X1, std::int16_t(100));
+    QCOMPARE(window.captureRect().Y1, std::int16_t(100 + (repeats + 1) * step));
+    QCOMPARE(window.captureRect().Y2, std::int16_t(window.captureRect().Y1 + 31));
+    if (focused == control<QScrollBar>(window, "vZoom")) {
         // The bar took the key too, and gave the focus back to the zoomed view.
-        QCOMPARE(window.vZoom->value(), 1);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.pView));
+        QCOMPARE(control<QScrollBar>(window, "vZoom")->value(), 1);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<PictureBox>(window, "pView")));
     }
     if (step)
-        QCOMPARE(window.lTopLeft->text(), QStringLiteral("100, %1").arg(window.Y1));
+        QCOMPARE(control<Label>(window, "lTopLeft")->text(),
+                 QStringLiteral("100, %1").arg(window.captureRect().Y1));
 }
 
 QTEST_MAIN(KeyboardTest)

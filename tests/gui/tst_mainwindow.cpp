@@ -1,5 +1,6 @@
 // The magnifier window as it opens on a first run, its bounds, the zoomed view at every zoom level,
 // and captures that leave nothing behind. Runs on 1024 x 768 and on 1280 x 1024 virtual screens.
+#include "controls.h"
 #include "assets.h"
 #include "fmain.h"
 #include "label.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+using testsupport::control;
+
 class MainWindowTest : public QObject
 {
     Q_OBJECT
@@ -25,6 +28,8 @@ private slots:
     void layout();
     void menus();
     void bounds();
+    void blockCorner_data();
+    void blockCorner();
     void zoomedView_data();
     void zoomedView();
     void zoomChangeBeforeShowCapturesNothing();
@@ -46,39 +51,39 @@ void MainWindowTest::initTestCase()
 void MainWindowTest::firstRun()
 {
     fMain window;
-    QCOMPARE(window.X1, std::int16_t(-32));
-    QCOMPARE(window.Y1, std::int16_t(-32));
-    QCOMPARE(window.X2, std::int16_t(-1));
-    QCOMPARE(window.Y2, std::int16_t(-1));
-    QCOMPARE(window.ColourState, std::int16_t(0));
-    QCOMPARE(window.lTopLeft->text(), QStringLiteral("1600 x 1200"));
-    QCOMPARE(window.lColour->text(), QStringLiteral("RGB(Red,Green,Blue)"));
-    QCOMPARE(window.ColourCaption[1], QStringLiteral("HEX(Colour)"));
-    QCOMPARE(window.ColourCaption[2], QStringLiteral("LONG(Colour)"));
-    for (const QString &value : window.ColourValue)
+    QCOMPARE(window.captureRect().X1, std::int16_t(-32));
+    QCOMPARE(window.captureRect().Y1, std::int16_t(-32));
+    QCOMPARE(window.captureRect().X2, std::int16_t(-1));
+    QCOMPARE(window.captureRect().Y2, std::int16_t(-1));
+    QCOMPARE(window.colourState(), std::int16_t(0));
+    QCOMPARE(control<Label>(window, "lTopLeft")->text(), QStringLiteral("1600 x 1200"));
+    QCOMPARE(control<Label>(window, "lColour")->text(), QStringLiteral("RGB(Red,Green,Blue)"));
+    QCOMPARE(window.colourCaption()[1], QStringLiteral("HEX(Colour)"));
+    QCOMPARE(window.colourCaption()[2], QStringLiteral("LONG(Colour)"));
+    for (const QString &value : window.colourValue())
         QVERIFY(value.isEmpty());
-    QVERIFY(!window.mnuOnTop->isChecked());
-    QVERIFY(!window.mnuAutoRefresh->isChecked());
-    QCOMPARE(window.vZoom->value(), 0);
+    QVERIFY(!control<QAction>(window, "mnuOnTop")->isChecked());
+    QVERIFY(!control<QAction>(window, "mnuAutoRefresh")->isChecked());
+    QCOMPARE(control<QScrollBar>(window, "vZoom")->value(), 0);
 
     // No block picked: the preview holds the start picture, the view its 4x enlargement.
     const QImage start = assets::startPicture().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(window.pTemp->surface(), start);
-    QCOMPARE(window.pView->surface(), testsupport::zoomedView(start, 0));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(), start);
+    QCOMPARE(control<PictureBox>(window, "pView")->surface(), testsupport::zoomedView(start, 0));
 
     window.show();
     window.activateWindow(); // no window manager here hands out the focus
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.pView));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<PictureBox>(window, "pView")));
     QCOMPARE(window.frameGeometry().topLeft(), QPoint(0, 0));
     // Ticks without auto refresh leave the preview alone.
     QTest::qWait(50);
-    QCOMPARE(window.pTemp->surface(), start);
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(), start);
 }
 
 void MainWindowTest::layout_data()
 {
-    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QSize>("drawingArea");
     QTest::newRow("Image1") << "Image1" << QRect(5, 2, 16, 16) << QSize();
@@ -95,17 +100,12 @@ void MainWindowTest::layout_data()
 
 void MainWindowTest::layout()
 {
-    QFETCH(QString, control);
+    QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QSize, drawingArea);
     fMain window;
-    const QMap<QString, QWidget *> controls{
-        {"Image1", window.Image1}, {"iSize", window.iSize}, {"pTemp", window.pTemp},
-        {"pColour", window.pColour}, {"pView", window.pView}, {"vZoom", window.vZoom},
-        {"lTopLeft", window.lTopLeft}, {"lHeightWidth", window.lHeightWidth},
-        {"lColour", window.lColour}};
-    QWidget *widget = controls.value(control);
-    QVERIFY(widget);
+    // Each control goes by its name.
+    QWidget *widget = control<QWidget>(window, qPrintable(name));
     QCOMPARE(widget->parentWidget(), window.centralWidget());
     if (geometry.width() < 0)
         QCOMPARE(widget->pos(), geometry.topLeft());
@@ -130,27 +130,37 @@ void MainWindowTest::menus()
     QCOMPARE(window.minimumSize(), window.maximumSize()); // a fixed border
     QCOMPARE(window.centralWidget()->size(), fMain::ClientSize);
     QCOMPARE(window.centralWidget()->y(), window.menuBar()->height());
-    QCOMPARE(window.tmrRefresh->interval(), 10);
-    QVERIFY(window.tmrRefresh->isActive());
-    QCOMPARE(window.lHeightWidth->text(), QStringLiteral("32 x 32"));
+    const auto *tmrRefresh = control<QTimer>(window, "tmrRefresh");
+    QCOMPARE(tmrRefresh->interval(), 10);
+    QVERIFY(tmrRefresh->isActive());
+    QCOMPARE(control<Label>(window, "lHeightWidth")->text(), QStringLiteral("32 x 32"));
 
     const QList<QAction *> bar = window.menuBar()->actions();
     QCOMPARE(bar.size(), 4);
     QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
     QCOMPARE(bar[1]->text(), QStringLiteral("&Edit"));
     QCOMPARE(bar[2]->text(), QStringLiteral("&Settings"));
-    QCOMPARE(bar[3], window.mnuAbout);
-    QCOMPARE(window.mnuAbout->text(), QStringLiteral("&About"));
-    QVERIFY(!window.mnuAbout->menu());
-    QCOMPARE(window.mnuFile->actions(), QList<QAction *>{window.mnuExit});
-    QCOMPARE(window.mnuEdit->actions(), (QList<QAction *>{window.mnuCopy, window.mnuCopyZoom}));
-    QCOMPARE(window.mnuSettings->actions(), (QList<QAction *>{window.mnuOnTop, window.mnuAutoRefresh}));
-    QCOMPARE(window.mnuExit->text(), QStringLiteral("&Exit"));
-    QCOMPARE(window.mnuCopy->text(), QStringLiteral("&Copy Icon"));
-    QCOMPARE(window.mnuCopy->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
-    QCOMPARE(window.mnuCopyZoom->text(), QStringLiteral("&Copy zoomed icon"));
-    QCOMPARE(window.mnuOnTop->text(), QStringLiteral("&On top"));
-    QCOMPARE(window.mnuAutoRefresh->text(), QStringLiteral("&Auto Refresh"));
+    auto *mnuAbout = control<QAction>(window, "mnuAbout");
+    QCOMPARE(bar[3], mnuAbout);
+    QCOMPARE(mnuAbout->text(), QStringLiteral("&About"));
+    QVERIFY(!mnuAbout->menu());
+    auto *mnuExit = control<QAction>(window, "mnuExit");
+    auto *mnuCopy = control<QAction>(window, "mnuCopy");
+    auto *mnuCopyZoom = control<QAction>(window, "mnuCopyZoom");
+    auto *mnuOnTop = control<QAction>(window, "mnuOnTop");
+    auto *mnuAutoRefresh = control<QAction>(window, "mnuAutoRefresh");
+    QCOMPARE(bar[0]->menu(), control<QMenu>(window, "mnuFile"));
+    QCOMPARE(bar[1]->menu(), control<QMenu>(window, "mnuEdit"));
+    QCOMPARE(bar[2]->menu(), control<QMenu>(window, "mnuSettings"));
+    QCOMPARE(bar[0]->menu()->actions(), QList<QAction *>{mnuExit});
+    QCOMPARE(bar[1]->menu()->actions(), (QList<QAction *>{mnuCopy, mnuCopyZoom}));
+    QCOMPARE(bar[2]->menu()->actions(), (QList<QAction *>{mnuOnTop, mnuAutoRefresh}));
+    QCOMPARE(mnuExit->text(), QStringLiteral("&Exit"));
+    QCOMPARE(mnuCopy->text(), QStringLiteral("&Copy Icon"));
+    QCOMPARE(mnuCopy->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    QCOMPARE(mnuCopyZoom->text(), QStringLiteral("&Copy zoomed icon"));
+    QCOMPARE(mnuOnTop->text(), QStringLiteral("&On top"));
+    QCOMPARE(mnuAutoRefresh->text(), QStringLiteral("&Auto Refresh"));
     // Every entry must be reachable: none may be pushed into the menu bar's overflow.
     for (QAction *action : bar)
         QVERIFY2(window.menuBar()->actionGeometry(action).right() < window.menuBar()->width(),
@@ -165,8 +175,32 @@ void MainWindowTest::bounds()
     const QString key = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
     QVERIFY2(dragClip.contains(key), qPrintable(key));
     fMain window;
-    QCOMPARE(window.DragClip, dragClip.value(key));
-    QCOMPARE(window.ScreenRect, (platform::EdgeRect{0, 0, screen.width(), screen.height()}));
+    QCOMPARE(window.dragClip(), dragClip.value(key));
+    QCOMPARE(window.screenRect(), (platform::EdgeRect{0, 0, screen.width(), screen.height()}));
+}
+
+void MainWindowTest::blockCorner_data()
+{
+    QTest::addColumn<int>("corner");
+    QTest::addColumn<int>("edge");
+    QTest::newRow("on the screen") << 200 << 231;
+    QTest::newRow("no block") << -32 << -1;
+    QTest::newRow("lowest corner") << -32768 << -32737;
+    QTest::newRow("last whole block") << 32736 << 32767;
+    QTest::newRow("one past it: ends at the range's end") << 32737 << 32767;
+    QTest::newRow("highest corner") << 32767 << 32767;
+}
+
+void MainWindowTest::blockCorner()
+{
+    QFETCH(int, corner);
+    QFETCH(int, edge);
+    fMain window;
+    // The other axis moves elsewhere, so that each edge is seen to follow its own corner.
+    window.setBlockCorner(std::int16_t(corner), 100);
+    QCOMPARE(window.captureRect(), (fMain::CaptureRect{std::int16_t(corner), 100, std::int16_t(edge), 131}));
+    window.setBlockCorner(5, std::int16_t(corner));
+    QCOMPARE(window.captureRect(), (fMain::CaptureRect{5, std::int16_t(corner), 36, std::int16_t(edge)}));
 }
 
 void MainWindowTest::zoomedView_data()
@@ -180,36 +214,30 @@ void MainWindowTest::zoomedView()
 {
     QFETCH(int, zoom);
     fMain window;
-    window.X1 = 200;
-    window.Y1 = 150;
-    window.X2 = 231;
-    window.Y2 = 181;
-    window.vZoom->setValue(zoom);
+    window.setBlockCorner(200, 150);
+    control<QScrollBar>(window, "vZoom")->setValue(zoom);
     window.CaptureIt();
     const QImage block = testsupport::patternImage(QRect(200, 150, 32, 32));
-    QCOMPARE(window.pTemp->surface(), block);
-    QCOMPARE(window.pView->surface(), testsupport::zoomedView(block, zoom));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(), block);
+    QCOMPARE(control<PictureBox>(window, "pView")->surface(), testsupport::zoomedView(block, zoom));
     const int side = 32 - 2 * zoom;
     const int square = 128 / side;
     if (128 % side == 0) {
         // Each pixel of the cropped block becomes a square of the view.
+        const QImage &view = control<PictureBox>(window, "pView")->surface();
         for (int i = 0; i < side; ++i)
-            QCOMPARE(window.pView->surface().pixel(i * square + square - 1, i * square),
-                     block.pixel(zoom + i, zoom + i));
+            QCOMPARE(view.pixel(i * square + square - 1, i * square), block.pixel(zoom + i, zoom + i));
     }
 }
 
 void MainWindowTest::zoomChangeBeforeShowCapturesNothing()
 {
     fMain window;
-    const QImage view = window.pView->surface();
-    window.X1 = 0;
-    window.Y1 = 0;
-    window.X2 = 31;
-    window.Y2 = 31;
-    window.vZoom->setValue(15); // the window is hidden: the focus cannot move
-    QCOMPARE(window.lTopLeft->text(), QStringLiteral("1600 x 1200"));
-    QCOMPARE(window.pView->surface(), view);
+    const QImage view = control<PictureBox>(window, "pView")->surface();
+    window.setBlockCorner(0, 0);
+    control<QScrollBar>(window, "vZoom")->setValue(15); // the window is hidden: the focus cannot move
+    QCOMPARE(control<Label>(window, "lTopLeft")->text(), QStringLiteral("1600 x 1200"));
+    QCOMPARE(control<PictureBox>(window, "pView")->surface(), view);
 }
 
 void MainWindowTest::zoomChangeCapturesAndFocusesTheView()
@@ -218,16 +246,14 @@ void MainWindowTest::zoomChangeCapturesAndFocusesTheView()
     window.show();
     window.activateWindow(); // no window manager here hands out the focus
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.X1 = 610;
-    window.Y1 = 420;
-    window.X2 = 641;
-    window.Y2 = 451;
-    window.vZoom->setFocus();
-    QTest::keyClick(window.vZoom, Qt::Key_PageDown);
-    QCOMPARE(window.vZoom->value(), 1);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.pView));
-    QCOMPARE(window.lTopLeft->text(), QStringLiteral("610, 420"));
-    QCOMPARE(window.pView->surface(), testsupport::zoomedView(testsupport::patternImage(QRect(610, 420, 32, 32)), 1));
+    window.setBlockCorner(610, 420);
+    control<QScrollBar>(window, "vZoom")->setFocus();
+    QTest::keyClick(control<QScrollBar>(window, "vZoom"), Qt::Key_PageDown);
+    QCOMPARE(control<QScrollBar>(window, "vZoom")->value(), 1);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<PictureBox>(window, "pView")));
+    QCOMPARE(control<Label>(window, "lTopLeft")->text(), QStringLiteral("610, 420"));
+    QCOMPARE(control<PictureBox>(window, "pView")->surface(),
+             testsupport::zoomedView(testsupport::patternImage(QRect(610, 420, 32, 32)), 1));
 }
 
 void MainWindowTest::captureGrabsTheBlock()
@@ -237,14 +263,11 @@ void MainWindowTest::captureGrabsTheBlock()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Out of the window's way, at the screen's far corner, and one column past it.
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    window.X1 = std::int16_t(window.DragClip.right);
-    window.Y1 = std::int16_t(window.DragClip.bottom);
-    window.X2 = std::int16_t(window.X1 + 31);
-    window.Y2 = std::int16_t(window.Y1 + 31);
+    window.setBlockCorner(std::int16_t(window.dragClip().right), std::int16_t(window.dragClip().bottom));
     window.CaptureIt();
-    QCOMPARE(window.lTopLeft->text(),
+    QCOMPARE(control<Label>(window, "lTopLeft")->text(),
              QStringLiteral("%1, %2").arg(screen.width() - 31).arg(screen.height() - 31));
-    const QImage &preview = window.pTemp->surface();
+    const QImage &preview = control<PictureBox>(window, "pTemp")->surface();
     QCOMPARE(preview.pixel(0, 0), testsupport::patternColour(screen.width() - 31, screen.height() - 31));
     QCOMPARE(preview.pixel(30, 30), testsupport::patternColour(screen.width() - 1, screen.height() - 1));
     QCOMPARE(preview.pixel(31, 0), qRgb(0, 0, 0));
@@ -256,10 +279,7 @@ void MainWindowTest::capturesLeaveNothingBehind()
     fMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.X1 = 400;
-    window.Y1 = 300;
-    window.X2 = 431;
-    window.Y2 = 331;
+    window.setBlockCorner(400, 300);
     const QString growth = testsupport::growthOver(10000, [&](int) { window.CaptureIt(); });
     QVERIFY2(growth.isEmpty(), qPrintable(growth));
 }

@@ -1,6 +1,7 @@
 // The menu commands on a virtual X server without a window manager: both copies as another program
 // pastes them, how they and a readout text replace each other on the clipboard, the auto-refresh
 // switch against a changing screen, Exit, and every item chosen through the real menus and keys.
+#include "controls.h"
 #include "assets.h"
 #include "fmain.h"
 #include "pattern.h"
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+using testsupport::control;
 using testsupport::runTool;
 
 class MenuCommandsTest : public QObject
@@ -45,12 +47,13 @@ namespace {
 // Where the tests pick their block: well clear of the window, which opens at the top-left corner.
 constexpr QRect Block{400, 300, 32, 32};
 
-void pick(fMain &window, const QRect &block)
+// Captures at `zoom`, with the block at Block when `picked`, and with none otherwise.
+void capture(fMain &window, int zoom, bool picked = true)
 {
-    window.X1 = std::int16_t(block.x());
-    window.Y1 = std::int16_t(block.y());
-    window.X2 = std::int16_t(block.x() + 31);
-    window.Y2 = std::int16_t(block.y() + 31);
+    if (picked)
+        window.setBlockCorner(std::int16_t(Block.x()), std::int16_t(Block.y()));
+    control<QScrollBar>(window, "vZoom")->setValue(zoom);
+    window.CaptureIt();
 }
 
 bool showActive(fMain &window)
@@ -97,7 +100,7 @@ QByteArray readoutCopy(fMain &window, QPointF pos)
 {
     window.pView_MouseMove(0, 0, float(pos.x()), float(pos.y()));
     window.pView_MouseDown(1, 0, float(pos.x()), float(pos.y()));
-    return window.ColourValue[std::size_t(window.ColourState)].toUtf8();
+    return window.colourValue()[std::size_t(window.colourState())].toUtf8();
 }
 
 // Where the settings store keeps its file.
@@ -149,15 +152,12 @@ void MenuCommandsTest::copyIsWhatTheSurfaceHolds()
     QFETCH(int, zoom);
     fMain window;
     QVERIFY(showActive(window));
-    if (picked)
-        pick(window, Block);
-    window.vZoom->setValue(zoom);
-    window.CaptureIt();
+    capture(window, zoom, picked);
 
     const QImage preview = picked ? testsupport::patternImage(Block)
                                   : assets::startPicture().convertToFormat(QImage::Format_RGB32);
     const QImage expected = zoomed ? testsupport::zoomedView(preview, zoom) : preview;
-    const QImage &surface = zoomed ? window.pView->surface() : window.pTemp->surface();
+    const QImage &surface = control<PictureBox>(window, zoomed ? "pView" : "pTemp")->surface();
     QCOMPARE(surface, expected);
 
     // The screen under the block changes after the last capture: a copy must not see it.
@@ -173,8 +173,8 @@ void MenuCommandsTest::copyIsWhatTheSurfaceHolds()
     QCOMPARE(pastedImage(), expected);
     QVERIFY(clipboardTargets().contains(QStringLiteral("image/png")));
     // Nor does it redraw the views.
-    QCOMPARE(window.pTemp->surface(), preview);
-    QCOMPARE(window.pView->surface(), testsupport::zoomedView(preview, zoom));
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(), preview);
+    QCOMPARE(control<PictureBox>(window, "pView")->surface(), testsupport::zoomedView(preview, zoom));
 }
 
 void MenuCommandsTest::copyAndReadoutReplaceEachOther_data()
@@ -189,9 +189,7 @@ void MenuCommandsTest::copyAndReadoutReplaceEachOther()
     QFETCH(bool, zoomed);
     fMain window;
     QVERIFY(showActive(window));
-    pick(window, Block);
-    window.vZoom->setValue(3);
-    window.CaptureIt();
+    capture(window, 3);
 
     bool ok = false;
     const QByteArray first = readoutCopy(window, {10, 10});
@@ -207,7 +205,7 @@ void MenuCommandsTest::copyAndReadoutReplaceEachOther()
     QVERIFY2(targets.contains(QStringLiteral("image/png")), qPrintable(targets.join(' ')));
     QVERIFY2(!offersText(targets), qPrintable(targets.join(' ')));
     QCOMPARE(pastedText(nullptr), QByteArray());
-    QCOMPARE(pastedImage(), zoomed ? window.pView->surface() : window.pTemp->surface());
+    QCOMPARE(pastedImage(), control<PictureBox>(window, zoomed ? "pView" : "pTemp")->surface());
 
     window.lColour_Click(); // another format, another pixel: a value unlike the first
     const QByteArray second = readoutCopy(window, {100, 90});
@@ -221,16 +219,21 @@ void MenuCommandsTest::copyAndReadoutReplaceEachOther()
 
 void MenuCommandsTest::autoRefresh_data()
 {
-    // How many times Auto Refresh is chosen: each choice flips the switch.
+    // How many times Auto Refresh is chosen, by calling the command or through its menu item
+    // (which flips its own check mark as well): each choice flips the switch once.
     QTest::addColumn<int>("choices");
-    QTest::newRow("never chosen: off") << 0;
-    QTest::newRow("chosen once: on") << 1;
-    QTest::newRow("chosen twice: off again") << 2;
+    QTest::addColumn<bool>("viaMenu");
+    QTest::newRow("never chosen: off") << 0 << false;
+    QTest::newRow("chosen once: on") << 1 << false;
+    QTest::newRow("chosen twice: off again") << 2 << false;
+    QTest::newRow("menu item once: on") << 1 << true;
+    QTest::newRow("menu item twice: off again") << 2 << true;
 }
 
 void MenuCommandsTest::autoRefresh()
 {
     QFETCH(int, choices);
+    QFETCH(bool, viaMenu);
     const bool on = choices % 2 == 1;
     testsupport::PatternWindow fixture(Block.adjusted(-8, -8, 8, 8));
     fixture.showColour(QColor(200, 0, 0));
@@ -238,28 +241,34 @@ void MenuCommandsTest::autoRefresh()
 
     fMain window;
     QVERIFY(showActive(window));
-    pick(window, Block);
-    window.vZoom->setValue(4);
-    window.CaptureIt();
-    QCOMPARE(QColor(window.pTemp->surface().pixel(0, 0)), QColor(200, 0, 0));
+    capture(window, 4);
+    QCOMPARE(QColor(control<PictureBox>(window, "pTemp")->surface().pixel(0, 0)), QColor(200, 0, 0));
 
-    for (int i = 0; i < choices; ++i)
-        window.mnuAutoRefresh_Click();
-    QCOMPARE(window.mnuAutoRefresh->isChecked(), on);
+    auto *mnuAutoRefresh = control<QAction>(window, "mnuAutoRefresh");
+    for (int i = 0; i < choices; ++i) {
+        if (viaMenu)
+            mnuAutoRefresh->trigger();
+        else
+            window.mnuAutoRefresh_Click();
+    }
+    QCOMPARE(window.isAutoRefresh(), on);
+    QCOMPARE(mnuAutoRefresh->isChecked(), on);
 
     fixture.showColour(QColor(0, 0, 200));
     fixture.repaintAndSync();
     window.tmrRefresh_Timer();
     const QColor seen = on ? QColor(0, 0, 200) : QColor(200, 0, 0);
-    QCOMPARE(QColor(window.pTemp->surface().pixel(16, 16)), seen);
-    QCOMPARE(QColor(window.pView->surface().pixel(64, 64)), seen);
+    QCOMPARE(QColor(control<PictureBox>(window, "pTemp")->surface().pixel(16, 16)), seen);
+    QCOMPARE(QColor(control<PictureBox>(window, "pView")->surface().pixel(64, 64)), seen);
 
     if (on) {
         // The running timer follows the screen by itself.
         fixture.showColour(QColor(0, 150, 150));
         fixture.repaintAndSync();
-        QTRY_COMPARE(QColor(window.pTemp->surface().pixel(16, 16)), QColor(0, 150, 150));
-        QTRY_COMPARE(QColor(window.pView->surface().pixel(127, 127)), QColor(0, 150, 150));
+        const auto *pTemp = control<PictureBox>(window, "pTemp");
+        const auto *pView = control<PictureBox>(window, "pView");
+        QTRY_COMPARE(QColor(pTemp->surface().pixel(16, 16)), QColor(0, 150, 150));
+        QTRY_COMPARE(QColor(pView->surface().pixel(127, 127)), QColor(0, 150, 150));
     }
 }
 
@@ -311,11 +320,9 @@ void MenuCommandsTest::menuItemsRunTheirCommands()
     QFETCH(QString, command);
     fMain window;
     QVERIFY(showActive(window));
-    pick(window, Block);
-    window.vZoom->setValue(2);
-    window.CaptureIt();
-    const QImage preview = window.pTemp->surface();
-    const QImage view = window.pView->surface();
+    capture(window, 2);
+    const QImage preview = control<PictureBox>(window, "pTemp")->surface();
+    const QImage view = control<PictureBox>(window, "pView")->surface();
     const QByteArray readout = readoutCopy(window, {64, 64});
     CloseWatcher watcher;
     window.installEventFilter(&watcher);
@@ -335,8 +342,9 @@ void MenuCommandsTest::menuItemsRunTheirCommands()
     else
         QCOMPARE(pastedText(nullptr), readout);
     // A checkable item's mark flips once, not twice.
-    QCOMPARE(window.mnuOnTop->isChecked(), command == QLatin1String("onTop"));
-    QCOMPARE(window.mnuAutoRefresh->isChecked(), command == QLatin1String("autoRefresh"));
+    QCOMPARE(control<QAction>(window, "mnuOnTop")->isChecked(), command == QLatin1String("onTop"));
+    QCOMPARE(control<QAction>(window, "mnuAutoRefresh")->isChecked(),
+             command == QLatin1String("autoRefresh"));
     QCOMPARE(watcher.closed, command == QLatin1String("exit"));
     QCOMPARE(window.isVisible(), command != QLatin1String("exit"));
 }

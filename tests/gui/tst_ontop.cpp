@@ -1,6 +1,7 @@
 // On top under a real EWMH window manager (openbox) on a virtual X server: the window manager's
 // view of the window's state, read with xprop, follows the menu mark, and the window's frame stays
 // where it is and as big as it is; the window is never hidden for it.
+#include "controls.h"
 #include "fmain.h"
 #include "xtools.h"
 
@@ -12,7 +13,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <X11/Xlib.h>
+using testsupport::control;
 
 class OnTopTest : public QObject
 {
@@ -34,59 +35,9 @@ namespace {
 // A restored placement, which a change of stacking before the first show must keep.
 constexpr QPoint Placed{200, 150};
 
-Display *display()
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
-}
-
-// The outer frame the window manager put around a client window, on the screen: the client's
-// ancestor that is a child of the root window.
-QRect frameOnScreen(WId client)
-{
-    Display *d = display();
-    if (!d)
-        return {};
-    Window w = Window(client);
-    for (;;) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(d, w, &root, &parent, &children, &count))
-            return {};
-        if (children)
-            XFree(children);
-        if (parent == root || parent == 0)
-            break;
-        w = parent;
-    }
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, w, &a))
-        return {};
-    return QRect(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width);
-}
-
-bool isReparented(WId client)
-{
-    Display *d = display();
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!d || !XQueryTree(d, Window(client), &root, &parent, &children, &count))
-        return false;
-    if (children)
-        XFree(children);
-    return parent != root;
-}
-
-// The window's state as the window manager keeps it.
-QString netWmState(WId client)
-{
-    return QString::fromLatin1(testsupport::runTool(QStringLiteral("xprop"),
-                                                    {"-id", QString::number(client), "_NET_WM_STATE"}));
-}
-
 bool isAbove(WId client)
 {
-    return netWmState(client).contains(QLatin1String("_NET_WM_STATE_ABOVE"));
+    return testsupport::netWmState(client).contains(QLatin1String("_NET_WM_STATE_ABOVE"));
 }
 
 // Where the settings store keeps its file.
@@ -118,7 +69,11 @@ bool showFramed(fMain &window)
     if (!QTest::qWaitForWindowActive(&window))
         return false;
     const WId id = window.winId();
-    if (!QTest::qWaitFor([id] { return isReparented(id); }))
+    const auto reparented = [id] {
+        bool framed = false;
+        return testsupport::topLevelOf(id, &framed) && framed;
+    };
+    if (!QTest::qWaitFor(reparented))
         return false;
     testsupport::syncX();
     return true;
@@ -131,7 +86,7 @@ void OnTopTest::initTestCase()
     fMain window;
     window.move(Placed);
     QVERIFY(showFramed(window));
-    m_plainFrame = frameOnScreen(window.winId());
+    m_plainFrame = testsupport::frameOnScreen(window.winId());
     QVERIFY(!isAbove(window.winId()));
 }
 
@@ -171,12 +126,13 @@ void OnTopTest::onTop()
     for (int i = 0; i < choicesBeforeShow; ++i)
         window.mnuOnTop_Click();
     bool on = stored != (choicesBeforeShow % 2 == 1);
-    QCOMPARE(window.mnuOnTop->isChecked(), on);
+    QCOMPARE(window.isOnTop(), on);
+    QCOMPARE(control<QAction>(window, "mnuOnTop")->isChecked(), on);
 
     QVERIFY(showFramed(window));
     const WId id = window.winId();
     QTRY_COMPARE(isAbove(id), on);
-    const QRect frame = frameOnScreen(id);
+    const QRect frame = testsupport::frameOnScreen(id);
     QCOMPARE(frame, m_plainFrame);
     const QRect client = window.geometry();
 
@@ -192,10 +148,11 @@ void OnTopTest::onTop()
             window.mnuOnTop_Click();
         }
         on = !on;
-        QCOMPARE(window.mnuOnTop->isChecked(), on);
+        QCOMPARE(window.isOnTop(), on);
+        QCOMPARE(control<QAction>(window, "mnuOnTop")->isChecked(), on);
         QTRY_COMPARE(isAbove(id), on);
         testsupport::syncX();
-        QCOMPARE(frameOnScreen(id), frame);
+        QCOMPARE(testsupport::frameOnScreen(id), frame);
         QCOMPARE(window.geometry(), client);
         QVERIFY(window.isVisible());
         QVERIFY(!watcher.hidden);

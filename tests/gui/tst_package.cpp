@@ -1,6 +1,7 @@
-// The .deb as a user gets it: built from this build tree by cpack, checked by the tools Debian and
-// the desktops use, unpacked into a scratch folder, and the program in it started on the virtual X
-// server, where it must show its window with the names, icon and pictures compiled into it.
+// The .deb as a user gets it: built from this build tree by cpack and unpacked by the test
+// tst_package_deb (the tools Debian and the desktops use check it in tests of their own), and the
+// program in it started on the virtual X server, where it must show its window with the names,
+// icon and pictures compiled into it.
 #include "assets.h"
 #include "xtools.h"
 
@@ -20,46 +21,21 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = testsupport::ToolRun;
 
-// Runs a tool to its end; a tool that does not start or does not end reports exit code -1.
+// Runs a tool to its end in one locale that every machine has, so that no tool complains about a
+// missing one; a tool that does not start or does not end reports exit code -1.
 Run run(const QString &program, const QStringList &arguments, int timeoutMs = 300000)
 {
-    QProcess process;
-    // One locale that every machine has, so that no tool complains about a missing one.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    Run result;
-    if (!process.waitForStarted() || !process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = process.readAllStandardError() + "\n(did not start or did not end)";
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-Display *display()
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
+    const QStringList command = QStringList{QStringLiteral("LC_ALL=C.UTF-8"), program} + arguments;
+    return testsupport::runToEnd(QStringLiteral("env"), command, {}, timeoutMs);
 }
 
 // The icons a window offers through _NET_WM_ICON, by size.
 QMap<int, QImage> windowIcons(Window window)
 {
     QMap<int, QImage> icons;
-    Display *d = display();
+    Display *d = testsupport::qtDisplay();
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -90,7 +66,7 @@ QMap<int, QImage> windowIcons(Window window)
 // which alone carries what Qt adds to a title.
 QString windowTitle(Window window)
 {
-    Display *d = display();
+    Display *d = testsupport::qtDisplay();
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -108,7 +84,7 @@ QString windowTitle(Window window)
 QStringList windowClass(Window window)
 {
     XClassHint hint{};
-    if (!XGetClassHint(display(), window, &hint))
+    if (!XGetClassHint(testsupport::qtDisplay(), window, &hint))
         return {};
     const QStringList names{QString::fromLatin1(hint.res_name), QString::fromLatin1(hint.res_class)};
     XFree(hint.res_name);
@@ -119,7 +95,7 @@ QStringList windowClass(Window window)
 // Asks a window to close, as a window manager's close button does.
 void requestClose(Window window)
 {
-    Display *d = display();
+    Display *d = testsupport::qtDisplay();
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -170,8 +146,6 @@ private slots:
     void control();
     void contents_data();
     void contents();
-    void validators_data();
-    void validators();
     void desktopEntryNamesInstalledFiles();
     void metainfoMatchesPackage();
     void installedProgramStarts();
@@ -179,24 +153,16 @@ private slots:
 private:
     QString root(const QString &path = {}) const { return m_dir.filePath(QStringLiteral("root/") + path); }
 
-    QTemporaryDir m_dir;
+    const QDir m_dir{QStringLiteral(SPECKLET_PACKAGE_DIR)};
     QString m_deb;
 };
 
 void PackageTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    // The package goes to a folder of the test's own, so that runs of other builds never meet.
-    const Run cpack = run(QStringLiteral(SPECKLET_CPACK_COMMAND),
-                          {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                           QStringLiteral(SPECKLET_BINARY_DIR "/CPackConfig.cmake"),
-                           QStringLiteral("-B"), m_dir.path()});
-    QVERIFY2(cpack.exitCode == 0, cpack.out + cpack.err);
-    const QStringList debs = QDir(m_dir.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+    const QStringList debs = m_dir.entryList({QStringLiteral("*.deb")}, QDir::Files);
     QCOMPARE(debs.size(), 1);
     m_deb = m_dir.filePath(debs.first());
-    const Run unpack = run(QStringLiteral("dpkg"), {QStringLiteral("-x"), m_deb, root()});
-    QVERIFY2(unpack.exitCode == 0, unpack.err);
+    QVERIFY2(QFileInfo(root()).isDir(), "the package is not unpacked: run tst_package_deb first");
 }
 
 void PackageTest::control_data()
@@ -262,38 +228,6 @@ void PackageTest::contents()
         QVERIFY(svg.open(QIODevice::ReadOnly));
         QVERIFY(svg.readAll().contains("<svg"));
     }
-}
-
-void PackageTest::validators_data()
-{
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("quiet"); // whether anything on standard error counts as a failure
-    QTest::newRow("desktop entry")
-        << "desktop-file-validate" << QStringList{root("usr/share/applications/specklet.desktop")}
-        << false;
-    QTest::newRow("metainfo")
-        << "appstreamcli"
-        << QStringList{"validate", "--no-net", "--pedantic",
-                       root("usr/share/metainfo/org.example.specklet.metainfo.xml")}
-        << false;
-    // man prints its formatter's complaints and still exits 0.
-    QTest::newRow("man page")
-        << "man" << QStringList{"--warnings", "-E", "UTF-8", "-l", root("usr/share/man/man1/specklet.1.gz")}
-        << true;
-    QTest::newRow("lintian") << "lintian" << QStringList{"--fail-on", "error", "--tag-display-limit", "0", m_deb}
-                             << false;
-}
-
-void PackageTest::validators()
-{
-    QFETCH(QString, program);
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, quiet);
-    const Run check = run(program, arguments);
-    QVERIFY2(check.exitCode == 0, check.out + check.err);
-    if (quiet)
-        QVERIFY2(check.err.trimmed().isEmpty(), check.err);
 }
 
 void PackageTest::desktopEntryNamesInstalledFiles()

@@ -1,6 +1,7 @@
 // The colour probe on a real X server: real pointer moves and clicks over a zoomed view of a real
 // grab, the copied text as another program reads it from the CLIPBOARD selection, a copy that
 // another program beats, and the probe pointer while a button held over the view drags it out.
+#include "controls.h"
 #include "fmain.h"
 #include "label.h"
 #include "pattern.h"
@@ -16,6 +17,8 @@
 
 #include <memory>
 #include <unistd.h>
+
+using testsupport::control;
 
 namespace {
 
@@ -88,11 +91,8 @@ std::unique_ptr<fMain> ProbeTest::shownWindow()
     window->activateWindow(); // no window manager here hands out the focus
     if (!QTest::qWaitForWindowActive(window.get()))
         return nullptr;
-    window->X1 = std::int16_t(BlockCorner.x());
-    window->Y1 = std::int16_t(BlockCorner.y());
-    window->X2 = std::int16_t(BlockCorner.x() + 31);
-    window->Y2 = std::int16_t(BlockCorner.y() + 31);
-    window->vZoom->setValue(0);
+    window->setBlockCorner(std::int16_t(BlockCorner.x()), std::int16_t(BlockCorner.y()));
+    control<QScrollBar>(*window, "vZoom")->setValue(0);
     window->CaptureIt();
     testsupport::syncX();
     // Start every test with the pointer away from the view.
@@ -102,7 +102,8 @@ std::unique_ptr<fMain> ProbeTest::shownWindow()
 
 QPoint ProbeTest::onScreen(const fMain &window, QPoint p)
 {
-    return window.pView->mapToGlobal(window.pView->contentsRect().topLeft() + p);
+    const auto *pView = control<PictureBox>(window, "pView");
+    return pView->mapToGlobal(pView->contentsRect().topLeft() + p);
 }
 
 void ProbeTest::realProbeAndCopy_data()
@@ -143,14 +144,14 @@ void ProbeTest::realProbeAndCopy()
     const QPoint target = onScreen(*window, viewPixel);
     testsupport::xdotool({"mousemove", QString::number(target.x()), QString::number(target.y())});
     QCOMPARE(testsupport::pointerPos(), target);
-    QTRY_COMPARE(window->pColour->backColor(), colour);
-    QCOMPARE(window->pView->mousePointer(), int(PictureBox::CustomPointer));
+    QTRY_COMPARE(control<PictureBox>(*window, "pColour")->backColor(), colour);
+    QCOMPARE(control<PictureBox>(*window, "pView")->mousePointer(), int(PictureBox::CustomPointer));
     for (int i = 0; i < rightClicks; ++i)
         testsupport::xdotool({"click", "3"});
-    QTRY_COMPARE(window->lColour->text(), caption);
+    QTRY_COMPARE(control<Label>(*window, "lColour")->text(), caption);
 
     testsupport::xdotool({"click", "1"});
-    QTRY_COMPARE(window->lColour->text(), message);
+    QTRY_COMPARE(control<Label>(*window, "lColour")->text(), message);
     bool ok = false;
     QCOMPARE(readClipboard(&ok), copied);
     QVERIFY(ok);
@@ -168,7 +169,7 @@ void ProbeTest::emptyCopyReachesOtherPrograms()
 
     // Nothing probed yet: the value is empty, and so is what another program reads.
     window->pView_MouseDown(1, 0, 10.0f, 10.0f);
-    QCOMPARE(window->lColour->text(), QStringLiteral("RGB Copied to cliboard"));
+    QCOMPARE(control<Label>(*window, "lColour")->text(), QStringLiteral("RGB Copied to cliboard"));
     QCOMPARE(readClipboard(&ok), QString());
     QVERIFY(ok);
 }
@@ -177,11 +178,11 @@ void ProbeTest::copyBeatenByAnotherProgramSaysSo()
 {
     auto window = shownWindow();
     QVERIFY(window);
-    window->pView->surface().fill(QColor(18, 52, 86));
+    control<PictureBox>(*window, "pView")->surface().fill(QColor(18, 52, 86));
     window->pView_MouseMove(0, 0, 5.0f, 5.0f);
-    window->ColourState = 1;
+    testsupport::selectColourFormat(*window, 1);
     window->pView_MouseDown(1, 0, 5.0f, 5.0f);
-    QCOMPARE(window->lColour->text(), QStringLiteral("HEX Copied to cliboard"));
+    QCOMPARE(control<Label>(*window, "lColour")->text(), QStringLiteral("HEX Copied to cliboard"));
     bool ok = false;
     QCOMPARE(readClipboard(&ok), QStringLiteral("563412"));
     testsupport::syncX();
@@ -205,14 +206,14 @@ void ProbeTest::copyBeatenByAnotherProgramSaysSo()
     QVERIFY(watcher.owner() != ours);
 
     window->pView_MouseDown(1, 0, 5.0f, 5.0f);
-    QCOMPARE(window->lColour->text(), QStringLiteral("HEX Copy failed"));
+    QCOMPARE(control<Label>(*window, "lColour")->text(), QStringLiteral("HEX Copy failed"));
     QCOMPARE(readClipboard(&ok), QStringLiteral("theirs"));
     QVERIFY(ok);
 
     // A later copy, once the window is up to date, takes again and says so.
     testsupport::syncX();
     window->pView_MouseDown(1, 0, 5.0f, 5.0f);
-    QCOMPARE(window->lColour->text(), QStringLiteral("HEX Copied to cliboard"));
+    QCOMPARE(control<Label>(*window, "lColour")->text(), QStringLiteral("HEX Copied to cliboard"));
     QCOMPARE(readClipboard(&ok), QStringLiteral("563412"));
 }
 
@@ -242,8 +243,8 @@ void ProbeTest::pointerWhileButtonHeld()
     QVERIFY(window);
     const QPoint centre = onScreen(*window, QPoint(64, 64));
     testsupport::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
-    QTRY_COMPARE(window->pView->mousePointer(), int(PictureBox::CustomPointer));
-    const QString caption = window->lColour->text();
+    QTRY_COMPARE(control<PictureBox>(*window, "pView")->mousePointer(), int(PictureBox::CustomPointer));
+    const QString caption = control<Label>(*window, "lColour")->text();
 
     // The middle button does nothing of itself, but holding it keeps the moves coming.
     testsupport::xdotool({"mousedown", "2"});
@@ -254,13 +255,13 @@ void ProbeTest::pointerWhileButtonHeld()
         // Come back from well outside, so that the probe pointer has to return.
         const QPoint away = onScreen(*window, QPoint(150, 64));
         testsupport::xdotool({"mousemove", QString::number(away.x()), QString::number(away.y())});
-        QTRY_COMPARE(window->pView->mousePointer(), int(PictureBox::DefaultPointer));
+        QTRY_COMPARE(control<PictureBox>(*window, "pView")->mousePointer(), int(PictureBox::DefaultPointer));
     }
     const QPoint target = onScreen(*window, position);
     testsupport::xdotool({"mousemove", QString::number(target.x()), QString::number(target.y())});
-    QTRY_COMPARE(window->pView->mousePointer(), expected);
+    QTRY_COMPARE(control<PictureBox>(*window, "pView")->mousePointer(), expected);
     // Nothing readable lies there: the readout is the one probed at the centre.
-    QCOMPARE(window->lColour->text(), caption);
+    QCOMPARE(control<Label>(*window, "lColour")->text(), caption);
 }
 
 QTEST_MAIN(ProbeTest)

@@ -2,6 +2,7 @@
 // program changes them; what redrawing off the surface leaves in the surface and in copies of it;
 // and that the zoomed view, which a capture redraws only when what it is drawn from has changed,
 // follows every such change.
+#include "controls.h"
 #include "fmain.h"
 #include "pattern.h"
 #include "picturebox.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <functional>
+
+using testsupport::control;
 
 class RepaintTest : public QObject
 {
@@ -168,18 +171,20 @@ void RepaintTest::copiesKeepTheirPixels()
 void RepaintTest::viewFollowsWhatItIsDrawnFrom_data()
 {
     QTest::addColumn<WindowChange>("change");
-    QTest::newRow("another zoom") << WindowChange([](fMain &window) { window.vZoom->setValue(9); });
+    QTest::newRow("another zoom") << WindowChange([](fMain &window) {
+        control<QScrollBar>(window, "vZoom")->setValue(9);
+    });
     QTest::newRow("another picture in the preview") << WindowChange([](fMain &window) {
-        window.pTemp->setPicture(pattern(QSize(32, 32), 11));
+        control<PictureBox>(window, "pTemp")->setPicture(pattern(QSize(32, 32), 11));
     });
     QTest::newRow("the preview written into") << WindowChange([](fMain &window) {
-        window.pTemp->surface().setPixel(16, 16, qRgb(1, 2, 3));
+        control<PictureBox>(window, "pTemp")->surface().setPixel(16, 16, qRgb(1, 2, 3));
     });
     QTest::newRow("the view written into") << WindowChange([](fMain &window) {
-        window.pView->surface().fill(Qt::red);
+        control<PictureBox>(window, "pView")->surface().fill(Qt::red);
     });
     QTest::newRow("the view's background") << WindowChange([](fMain &window) {
-        window.pView->setBackColor(Qt::yellow);
+        control<PictureBox>(window, "pView")->setBackColor(Qt::yellow);
     });
 }
 
@@ -188,12 +193,13 @@ void RepaintTest::viewFollowsWhatItIsDrawnFrom()
     QFETCH(WindowChange, change);
     // No block picked: the preview keeps what it holds, so only the change itself differs.
     fMain window;
-    window.vZoom->setValue(3);
+    control<QScrollBar>(window, "vZoom")->setValue(3);
     window.CaptureIt();
     change(window);
     window.CaptureIt();
-    QCOMPARE(window.pView->surface(),
-             testsupport::zoomedView(window.pTemp->surface(), window.vZoom->value()));
+    QCOMPARE(control<PictureBox>(window, "pView")->surface(),
+             testsupport::zoomedView(control<PictureBox>(window, "pTemp")->surface(),
+                                     control<QScrollBar>(window, "vZoom")->value()));
 }
 
 QTEST_MAIN(RepaintTest)

@@ -1,6 +1,7 @@
 // The window's settings in this process, under a real window manager (openbox): what each store
 // restores at start-up, what every close writes, where the window's frame opens and that a save
 // after a restore writes the same texts again, and that no garbled store breaks start-up.
+#include "controls.h"
 #include "assets.h"
 #include "fmain.h"
 #include "label.h"
@@ -16,6 +17,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+
+using testsupport::control;
 
 class SettingsTest : public QObject
 {
@@ -56,12 +59,12 @@ bool showFramed(fMain &window)
 {
     window.show();
     const WId id = window.winId();
-    if (!QTest::qWaitFor([&] { return storeprobe::isFramed(id); }, 5000))
+    if (!QTest::qWaitFor([&] { return testsupport::isFramed(id); }, 5000))
         return false;
     QRect last;
     return QTest::qWaitFor([&] {
         testsupport::syncX();
-        const QRect now = storeprobe::frameOnScreen(id);
+        const QRect now = testsupport::frameOnScreen(id);
         const bool settled = now == last && window.frameGeometry() == now;
         last = now;
         return settled;
@@ -150,12 +153,13 @@ void SettingsTest::restore()
         storeprobe::writeStore(file);
     {
         fMain window;
-        QCOMPARE((QList<int>{window.X1, window.Y1, window.X2, window.Y2}), rectangle);
-        QCOMPARE(window.vZoom->value(), zoom);
-        QCOMPARE(window.mnuOnTop->isChecked(), onTop);
-        QCOMPARE(window.mnuAutoRefresh->isChecked(), autoRefresh);
-        QCOMPARE(window.ColourState, std::int16_t(colourState));
-        QCOMPARE(window.lColour->text(), window.ColourCaption[std::size_t(colourState)]);
+        const fMain::CaptureRect rect = window.captureRect();
+        QCOMPARE((QList<int>{rect.X1, rect.Y1, rect.X2, rect.Y2}), rectangle);
+        QCOMPARE(control<QScrollBar>(window, "vZoom")->value(), zoom);
+        QCOMPARE(control<QAction>(window, "mnuOnTop")->isChecked(), onTop);
+        QCOMPARE(control<QAction>(window, "mnuAutoRefresh")->isChecked(), autoRefresh);
+        QCOMPARE(window.colourState(), std::int16_t(colourState));
+        QCOMPARE(control<Label>(window, "lColour")->text(), window.colourCaption()[std::size_t(colourState)]);
         QCOMPARE(window.centralWidget()->size(), fMain::ClientSize);
     }
     // Start-up only reads.
@@ -183,12 +187,12 @@ void SettingsTest::zoomIsDrawnByStartUp()
     QFETCH(int, zoom);
     storeprobe::writeStore(file);
     fMain window;
-    QCOMPARE(window.vZoom->value(), zoom);
+    QCOMPARE(control<QScrollBar>(window, "vZoom")->value(), zoom);
     const QImage preview = block.isNull() ? assets::startPicture().convertToFormat(QImage::Format_RGB32)
                                           : testsupport::patternImage(block);
-    QCOMPARE(window.pTemp->surface(), preview);
-    QCOMPARE(window.pView->surface(), testsupport::zoomedView(preview, zoom));
-    QCOMPARE(window.lTopLeft->text(), block.isNull() ? QStringLiteral("1600 x 1200")
+    QCOMPARE(control<PictureBox>(window, "pTemp")->surface(), preview);
+    QCOMPARE(control<PictureBox>(window, "pView")->surface(), testsupport::zoomedView(preview, zoom));
+    QCOMPARE(control<Label>(window, "lTopLeft")->text(), block.isNull() ? QStringLiteral("1600 x 1200")
                                                      : QStringLiteral("%1, %2").arg(block.x()).arg(block.y()));
 }
 
@@ -208,11 +212,11 @@ void SettingsTest::onTopOpensTopmost()
     QFETCH(bool, topmost);
     storeprobe::writeStore("[Settings]\nTop=1500\nLeft=3000\nOnTop=" + text + "\n");
     fMain window;
-    QCOMPARE(window.mnuOnTop->isChecked(), topmost);
+    QCOMPARE(control<QAction>(window, "mnuOnTop")->isChecked(), topmost);
     QVERIFY(showFramed(window));
-    QCOMPARE(storeprobe::netWmState(window.winId()).contains(QLatin1String("_NET_WM_STATE_ABOVE")), topmost);
+    QCOMPARE(testsupport::netWmState(window.winId()).contains(QLatin1String("_NET_WM_STATE_ABOVE")), topmost);
     // Made topmost in place: the frame is where the store put it.
-    QCOMPARE(storeprobe::frameOnScreen(window.winId()).topLeft(), QPoint(200, 100));
+    QCOMPARE(testsupport::frameOnScreen(window.winId()).topLeft(), QPoint(200, 100));
 }
 
 void SettingsTest::everyCloseWritesTwelveKeys_data()
@@ -238,21 +242,18 @@ void SettingsTest::everyCloseWritesTwelveKeys()
         fMain window;
         QVERIFY(showFramed(window));
         if (changed) {
-            window.X1 = 200;
-            window.Y1 = 150;
-            window.X2 = 231;
-            window.Y2 = 181;
-            window.vZoom->setValue(15);
-            window.mnuOnTop->trigger();
-            window.mnuAutoRefresh->trigger();
-            window.ColourState = 2;
+            window.setBlockCorner(200, 150);
+            control<QScrollBar>(window, "vZoom")->setValue(15);
+            control<QAction>(window, "mnuOnTop")->trigger();
+            control<QAction>(window, "mnuAutoRefresh")->trigger();
+            testsupport::selectColourFormat(window, 2);
             expected.insert({{"X1", "200"}, {"Y1", "150"}, {"X2", "231"}, {"Y2", "181"}, {"Zoom", "15"},
                              {"OnTop", "True"}, {"Auto Refresh", "True"}, {"ColourState", "2"}});
         }
         testsupport::syncX();
-        frame = storeprobe::frameOnScreen(window.winId());
+        frame = testsupport::frameOnScreen(window.winId());
         if (byExit)
-            window.mnuExit->trigger();
+            control<QAction>(window, "mnuExit")->trigger();
         else
             window.close();
         QVERIFY(!window.isVisible());
@@ -292,7 +293,7 @@ void SettingsTest::placement()
     for (int run = 0; run < 3; ++run) {
         fMain window;
         QVERIFY(showFramed(window));
-        const QRect onScreen = storeprobe::frameOnScreen(window.winId());
+        const QRect onScreen = testsupport::frameOnScreen(window.winId());
         QCOMPARE(onScreen.topLeft(), frame);
         // A fixed border: the client area below the menu bar keeps its size, and so does the frame.
         QCOMPARE(window.centralWidget()->size(), fMain::ClientSize);
@@ -361,11 +362,14 @@ void SettingsTest::garbledStoreNeverBreaksStartUp()
     storeprobe::writeStore(file);
     {
         fMain window;
-        QVERIFY(window.vZoom->value() >= 0 && window.vZoom->value() <= 15);
-        QVERIFY(window.ColourState >= 0 && window.ColourState <= 2);
-        QCOMPARE(window.lColour->text(), window.ColourCaption[std::size_t(window.ColourState)]);
-        QCOMPARE(int(window.X2), window.X1 + 31);
-        QCOMPARE(int(window.Y2), window.Y1 + 31);
+        const int zoom = control<QScrollBar>(window, "vZoom")->value();
+        QVERIFY(zoom >= 0 && zoom <= 15);
+        const int state = window.colourState();
+        QVERIFY(state >= 0 && state <= 2);
+        QCOMPARE(control<Label>(window, "lColour")->text(), window.colourCaption()[std::size_t(state)]);
+        const fMain::CaptureRect rect = window.captureRect();
+        QCOMPARE(int(rect.X2), rect.X1 + 31);
+        QCOMPARE(int(rect.Y2), rect.Y1 + 31);
         QCOMPARE(window.centralWidget()->size(), fMain::ClientSize);
         showFramed(window); // a window restored far off the screen may never be framed
         window.close();

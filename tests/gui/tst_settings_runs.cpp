@@ -80,12 +80,12 @@ public:
                 return m_window != 0 || m_process.state() == QProcess::NotRunning;
             }, Patience) || !m_window)
             return false;
-        if (!QTest::qWaitFor([&] { return storeprobe::isFramed(m_window); }, Patience))
+        if (!QTest::qWaitFor([&] { return testsupport::isFramed(m_window); }, Patience))
             return false;
         QRect last;
         return QTest::qWaitFor([&] {
             testsupport::syncX();
-            const QRect now = storeprobe::clientOnScreen(m_window);
+            const QRect now = testsupport::clientOnScreen(m_window);
             const bool settled = now == last;
             last = now;
             return settled;
@@ -111,19 +111,19 @@ public:
     {
         // The zoomed view is 132 pixels square at (3, 63) of the 198-pixel-high area below the
         // menu bar, which sits at the bottom of the client window.
-        const QRect client = storeprobe::clientOnScreen(m_window);
+        const QRect client = testsupport::clientOnScreen(m_window);
         const QPoint centre(client.left() + 3 + 66, client.bottom() + 1 - 198 + 63 + 66);
         testsupport::xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
         testsupport::xdotool({"click", "3"});
     }
 
     // Closing through the window manager, as the close box does: WM_DELETE_WINDOW.
-    void closeBox() { testsupport::runTool(QStringLiteral("wmctrl"), {"-i", "-c", windowId()}); }
+    void closeBox() { testsupport::pressCloseBox(m_window); }
 
     bool waitForOnTop(bool on)
     {
         return QTest::qWaitFor([&] {
-            return storeprobe::netWmState(m_window).contains(QLatin1String("_NET_WM_STATE_ABOVE")) == on;
+            return testsupport::netWmState(m_window).contains(QLatin1String("_NET_WM_STATE_ABOVE")) == on;
         }, Patience);
     }
 
@@ -182,9 +182,9 @@ void SettingsRunsTest::emptyStoreOpensFirstRunAndCloseCreatesTwelveKeys()
     QTemporaryDir config;
     Program run(config.path());
     QVERIFY(run.start());
-    const QRect frame = storeprobe::frameOnScreen(run.window());
+    const QRect frame = testsupport::frameOnScreen(run.window());
     QCOMPARE(frame.topLeft(), QPoint(0, 0));
-    QVERIFY(!storeprobe::netWmState(run.window()).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+    QVERIFY(!testsupport::netWmState(run.window()).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
     run.closeBox(); // no key press: that would pick the screen's corner block
     QVERIFY(run.exitsCleanly());
     QCOMPARE(storeprobe::readStore(config.path()), expectedTexts(frame, {-32, -32, -1, -1}, 0, false, false, 0));
@@ -204,7 +204,7 @@ void SettingsRunsTest::changesSurviveRestarts()
         run.menu("alt+s", "o");   // On top
         QVERIFY(run.waitForOnTop(true));
         run.menu("alt+s", "a");   // Auto Refresh
-        frame = storeprobe::frameOnScreen(run.window());
+        frame = testsupport::frameOnScreen(run.window());
         run.menu("alt+f", "e");
         QVERIFY(run.exitsCleanly());
     }
@@ -216,7 +216,7 @@ void SettingsRunsTest::changesSurviveRestarts()
         // manager and closed through the close box.
         Program run(config.path());
         QVERIFY(run.start());
-        QCOMPARE(storeprobe::frameOnScreen(run.window()), frame);
+        QCOMPARE(testsupport::frameOnScreen(run.window()), frame);
         QVERIFY(run.waitForOnTop(true));
         run.closeBox();
         QVERIFY(run.exitsCleanly());
@@ -227,9 +227,9 @@ void SettingsRunsTest::changesSurviveRestarts()
         Program run(config.path());
         QVERIFY(run.start());
         testsupport::runTool(QStringLiteral("wmctrl"), {"-i", "-r", run.windowId(), "-e", "0,200,150,-1,-1"});
-        QVERIFY(QTest::qWaitFor([&] { return storeprobe::frameOnScreen(run.window()).topLeft() == QPoint(200, 150); },
-                                Patience));
-        frame = storeprobe::frameOnScreen(run.window());
+        const auto moved = [&] { return testsupport::frameOnScreen(run.window()).topLeft() == QPoint(200, 150); };
+        QVERIFY(QTest::qWaitFor(moved, Patience));
+        frame = testsupport::frameOnScreen(run.window());
         run.keys({"alt+F4"});
         QVERIFY(run.exitsCleanly());
     }
@@ -239,7 +239,7 @@ void SettingsRunsTest::changesSurviveRestarts()
         // The frame opens where it was left.
         Program run(config.path());
         QVERIFY(run.start());
-        QCOMPARE(storeprobe::frameOnScreen(run.window()), frame);
+        QCOMPARE(testsupport::frameOnScreen(run.window()), frame);
         run.closeBox();
         QVERIFY(run.exitsCleanly());
     }
@@ -366,8 +366,8 @@ void SettingsRunsTest::lastCloseWins()
     second.rightClickView();
     second.menu("alt+s", "o");
     QVERIFY(second.waitForOnTop(true));
-    const QRect firstFrame = storeprobe::frameOnScreen(first.window());
-    const QRect secondFrame = storeprobe::frameOnScreen(second.window());
+    const QRect firstFrame = testsupport::frameOnScreen(first.window());
+    const QRect secondFrame = testsupport::frameOnScreen(second.window());
     const QMap<QString, QString> firstTexts = expectedTexts(firstFrame, {103, 100, 134, 131}, 0, false, true, 0);
     const QMap<QString, QString> secondTexts = expectedTexts(secondFrame, {100, 102, 131, 133}, 15, true, false, 1);
 

@@ -2,7 +2,9 @@
 
 #include "xtools.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 namespace testsupport {
@@ -19,6 +21,17 @@ QImage patternImage(const QRect &area)
         for (int x = 0; x < area.width(); ++x)
             image.setPixel(x, y, patternColour(area.x() + x, area.y() + y));
     return image;
+}
+
+QImage patternOnScreen(const QRect &area)
+{
+    QImage expected(area.size(), QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    const QRect onScreen = area.intersected(QGuiApplication::primaryScreen()->geometry());
+    for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
+        for (int x = onScreen.left(); x <= onScreen.right(); ++x)
+            expected.setPixel(x - area.x(), y - area.y(), patternColour(x, y));
+    return expected;
 }
 
 QImage zoomedView(const QImage &preview, int z)

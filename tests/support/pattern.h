@@ -13,6 +13,9 @@ QRgb patternColour(int x, int y);
 
 // The pattern as it covers `area` of the screen.
 QImage patternImage(const QRect &area);
+// What a grab of `area` holds while the pattern covers the whole screen: the pattern where the
+// area lies on the screen, black beyond its edges.
+QImage patternOnScreen(const QRect &area);
 
 // What the 128 x 128 zoomed view shows of a 32 x 32 preview at zoom level z, worked out pixel by
 // pixel on its own: each view pixel takes the nearest pixel of the preview's centre square.

@@ -1,6 +1,8 @@
 // specklet-screenshot FILE [--window ID] [--cursor]
 // Saves the screen as a PNG: all of it, or only the window ID with its window manager's frame.
 // --cursor draws the pointer in, as the user sees it (the X server leaves it out of every grab).
+#include "xtools.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -12,31 +14,6 @@
 #include <cstdio>
 
 namespace {
-
-Display *display()
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
-}
-
-// The screen area of the top-level window that holds `window`: under a window manager that is
-// the frame it put around the window.
-QRect frameOf(Display *d, Window window)
-{
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    while (XQueryTree(d, window, &root, &parent, &children, &count)) {
-        if (children)
-            XFree(children);
-        if (parent == root || parent == 0)
-            break;
-        window = parent;
-    }
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(d, window, &a))
-        return {};
-    return {a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
-}
 
 void drawPointer(Display *d, QImage &shot, QPoint origin)
 {
@@ -66,12 +43,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: specklet-screenshot FILE [--window ID] [--cursor]\n");
         return 2;
     }
-    Display *d = display();
+    Display *d = testsupport::qtDisplay();
     QRect area = QGuiApplication::primaryScreen()->geometry();
     bool cursor = false;
     for (int i = 2; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--window") && i + 1 < args.size() && d) {
-            area = frameOf(d, Window(args[++i].toULong(nullptr, 0)));
+            // With the frame a window manager put around it.
+            area = testsupport::frameOnScreen(args[++i].toULong(nullptr, 0));
             if (area.isEmpty()) {
                 std::fprintf(stderr, "specklet-screenshot: no such window\n");
                 return 1;

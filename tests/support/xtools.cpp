@@ -11,25 +11,24 @@
 
 namespace testsupport {
 
-namespace {
-Display *display()
+Display *qtDisplay()
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->display() : nullptr;
 }
-} // namespace
+
 
 void syncX()
 {
     QCoreApplication::processEvents();
-    if (Display *d = display())
+    if (Display *d = qtDisplay())
         XSync(d, False);
     QCoreApplication::processEvents();
 }
 
 QImage readScreen(const QRect &area)
 {
-    Display *d = display();
+    Display *d = qtDisplay();
     QImage out(area.size(), QImage::Format_RGB32);
     out.fill(Qt::black);
     if (!d)
@@ -47,8 +46,8 @@ QImage readScreen(const QRect &area)
     return out;
 }
 
-QByteArray runTool(const QString &program, const QStringList &arguments, bool *ok,
-                   const QByteArray &input, int timeoutMs)
+ToolRun runToEnd(const QString &program, const QStringList &arguments, const QByteArray &input,
+                 int timeoutMs)
 {
     QProcess process;
     process.start(program, arguments);
@@ -56,7 +55,6 @@ QByteArray runTool(const QString &program, const QStringList &arguments, bool *o
     if (good && !input.isEmpty())
         process.write(input);
     process.closeWriteChannel();
-    // Keep the event loop turning: the tool may be waiting on us (a clipboard read, for one).
     QElapsedTimer timer;
     timer.start();
     while (good && process.state() != QProcess::NotRunning && timer.elapsed() < timeoutMs)
@@ -66,10 +64,23 @@ QByteArray runTool(const QString &program, const QStringList &arguments, bool *o
         process.waitForFinished();
         good = false;
     }
-    good = good && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    ToolRun run;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    if (!good)
+        run.err += "\n(did not start or did not end)";
+    else if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    return run;
+}
+
+QByteArray runTool(const QString &program, const QStringList &arguments, bool *ok,
+                   const QByteArray &input, int timeoutMs)
+{
+    ToolRun run = runToEnd(program, arguments, input, timeoutMs);
     if (ok)
-        *ok = good;
-    return process.readAllStandardOutput();
+        *ok = run.exitCode == 0;
+    return run.out;
 }
 
 void xdotool(const QStringList &arguments)
@@ -82,7 +93,7 @@ void xdotool(const QStringList &arguments)
 
 QPoint pointerPos()
 {
-    Display *d = display();
+    Display *d = qtDisplay();
     if (!d)
         return {};
     Window root = 0, child = 0;
@@ -90,6 +101,89 @@ QPoint pointerPos()
     unsigned int mask = 0;
     XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask);
     return {rx, ry};
+}
+
+unsigned long topLevelOf(unsigned long window, bool *framed)
+{
+    if (framed)
+        *framed = false;
+    Display *d = qtDisplay();
+    Window w = Window(window);
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!d || !XQueryTree(d, w, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return w;
+        if (framed)
+            *framed = true;
+        w = parent;
+    }
+}
+
+QRect frameOnScreen(unsigned long window)
+{
+    const unsigned long top = topLevelOf(window);
+    XWindowAttributes a;
+    if (!top || !XGetWindowAttributes(qtDisplay(), Window(top), &a))
+        return {};
+    return QRect(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width);
+}
+
+QRect clientOnScreen(unsigned long window)
+{
+    Display *d = qtDisplay();
+    XWindowAttributes a;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!d || !XGetWindowAttributes(d, Window(window), &a)
+        || !XTranslateCoordinates(d, Window(window), DefaultRootWindow(d), 0, 0, &x, &y, &child))
+        return {};
+    return QRect(x, y, a.width, a.height);
+}
+
+bool isFramed(unsigned long window)
+{
+    // A window manager reparents the client into a frame first and maps the frame once it has
+    // sized and placed it; before that the frame's geometry means nothing.
+    bool framed = false;
+    XWindowAttributes a;
+    return topLevelOf(window, &framed) && framed && XGetWindowAttributes(qtDisplay(), Window(window), &a)
+        && a.map_state == IsViewable;
+}
+
+QStringList netWmState(unsigned long window)
+{
+    // As xprop prints it: "_NET_WM_STATE(ATOM) = _NET_WM_STATE_ABOVE, _NET_WM_STATE_MODAL".
+    const QString line = QString::fromLatin1(
+        runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                          QStringLiteral("_NET_WM_STATE")})).trimmed();
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return {};
+    QStringList states = line.mid(equals + 1).split(u',', Qt::SkipEmptyParts);
+    for (QString &state : states)
+        state = state.trimmed();
+    return states;
+}
+
+void pressCloseBox(unsigned long window)
+{
+    Display *d = qtDisplay();
+    if (!d)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(window);
+    event.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2; // a pager or a task bar; openbox treats both alike
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(d);
 }
 
 } // namespace testsupport
@@ -102,7 +196,7 @@ namespace testsupport {
 
 int xResourceCount()
 {
-    Display *d = display();
+    Display *d = qtDisplay();
     if (!d)
         return -1;
     // Any resource of ours names our client; a throwaway pixmap would count itself, so use a

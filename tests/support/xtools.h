@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <QImage>
@@ -18,7 +19,21 @@ void syncX();
 // test).
 QImage readScreen(const QRect &area);
 
-// Runs a program to its end and returns its standard output; `ok` tells whether it exited 0.
+// How a program run to its end went: its exit code (-1 when it did not start, did not end in time
+// or crashed) and what it wrote.
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a program to its end, with `input` on its standard input, while the event loop keeps
+// turning (the tool may be waiting on this process, as a clipboard read does).
+ToolRun runToEnd(const QString &program, const QStringList &arguments, const QByteArray &input = {},
+                 int timeoutMs = 10000);
+
+// The same, for its standard output alone; `ok` tells whether it exited 0.
 QByteArray runTool(const QString &program, const QStringList &arguments, bool *ok = nullptr,
                    const QByteArray &input = {}, int timeoutMs = 10000);
 
@@ -27,6 +42,36 @@ void xdotool(const QStringList &arguments);
 
 // The pointer's position as the X server reports it.
 QPoint pointerPos();
+
+} // namespace testsupport
+
+// What the X server and the window manager have made of a window, asked of the server itself.
+// Windows are X window ids (a QWidget's winId()). Everything here answers "nothing" (0, an
+// empty rectangle or list, false) on a platform other than X11.
+using Display = struct _XDisplay;
+
+namespace testsupport {
+
+// Qt's own connection to the X server, or nullptr when the program does not run on X11.
+Display *qtDisplay();
+
+// The window's ancestor that is a child of the root window: the frame a window manager put around
+// it, or the window itself while it has none. `framed` tells which. 0 when the window is gone.
+unsigned long topLevelOf(unsigned long window, bool *framed = nullptr);
+
+// That top-level window's area on the screen, border included.
+QRect frameOnScreen(unsigned long window);
+// The window's own area on the screen.
+QRect clientOnScreen(unsigned long window);
+// Whether the window manager has put a frame around the window and shown it.
+bool isFramed(unsigned long window);
+
+// The window's _NET_WM_STATE as the window manager keeps it, one atom name each.
+QStringList netWmState(unsigned long window);
+
+// Asks the window manager to close the window, as a click on its close box does
+// (_NET_CLOSE_WINDOW; the manager then sends the window WM_DELETE_WINDOW).
+void pressCloseBox(unsigned long window);
 
 } // namespace testsupport
 

@@ -4,12 +4,14 @@
 #include "assets.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
-#include <QtEndian>
 #include <QtTest>
 
+#include <gif_lib.h>
+
 #include <algorithm>
-#include <optional>
+#include <cstring>
 
 namespace {
 
@@ -26,126 +28,68 @@ QString frameFile(int i)
     return QStringLiteral("logo%1.gif").arg(i, 2, 10, QLatin1Char('0'));
 }
 
-// What a walk over a GIF's blocks finds.
-struct GifBlocks
+// What giflib finds in a GIF.
+struct GifContents
 {
-    QString error; // empty if the walk reached the trailer, and the file ends there
-    QByteArray signature;
+    QString error; // empty if giflib read the whole file, and the file ends at its trailer
+    QByteArray version;
     QSize screen;
-    bool globalTable = false;
-    int globalTableEntries = 0;
+    int globalTableEntries = 0; // 0: no global colour table
     QList<QRect> images;
     bool transparency = false;
     bool applicationExtension = false;
 };
 
-GifBlocks walkGif(const QByteArray &gif)
+GifContents readGif(const QByteArray &gif)
 {
-    GifBlocks found;
-    qsizetype at = 0;
-    const auto have = [&](qsizetype n) { return at + n <= gif.size(); };
-    const auto byte = [&](qsizetype i) { return uchar(gif.at(i)); };
-    const auto word = [&](qsizetype i) { return int(byte(i) | byte(i + 1) << 8); };
-    const auto skipSubBlocks = [&]() {
-        while (have(1)) {
-            const int n = byte(at++);
-            if (n == 0)
-                return true;
-            if (!have(n))
-                return false;
-            at += n;
-        }
-        return false;
+    struct Source
+    {
+        const QByteArray &bytes;
+        qsizetype at = 0;
+    } source{gif};
+    const InputFunc read = [](GifFileType *file, GifByteType *into, int wanted) {
+        auto *from = static_cast<Source *>(file->UserData);
+        const int n = int(std::min<qsizetype>(wanted, from->bytes.size() - from->at));
+        std::memcpy(into, from->bytes.constData() + from->at, size_t(n));
+        from->at += n;
+        return n;
     };
 
-    if (!have(13)) {
-        found.error = QStringLiteral("shorter than a header");
+    GifContents found;
+    int error = 0;
+    GifFileType *file = DGifOpen(&source, read, &error);
+    if (!file) {
+        found.error = QString::fromLatin1(GifErrorString(error));
         return found;
     }
-    found.signature = gif.left(6);
-    found.screen = QSize(word(6), word(8));
-    const int packed = byte(10);
-    found.globalTable = packed & 0x80;
-    at = 13;
-    if (found.globalTable) {
-        found.globalTableEntries = 2 << (packed & 7);
-        at += 3 * found.globalTableEntries;
-    }
-    while (have(1)) {
-        const int introducer = byte(at++);
-        if (introducer == 0x3b) {
-            if (at != gif.size())
-                found.error = QStringLiteral("data after the trailer");
-            return found;
+    if (DGifSlurp(file) != GIF_OK) {
+        found.error = QString::fromLatin1(GifErrorString(file->Error));
+    } else {
+        // giflib stops at the trailer; anything after it would be ignored by some readers and
+        // shown by others.
+        if (source.at != gif.size())
+            found.error = QStringLiteral("data after the trailer");
+        // The header's own signature: giflib 5.2 reports GIF87a for these GIF89a files.
+        found.version = gif.left(6);
+        found.screen = QSize(file->SWidth, file->SHeight);
+        found.globalTableEntries = file->SColorMap ? file->SColorMap->ColorCount : 0;
+        const auto lookAt = [&](const ExtensionBlock *blocks, int count) {
+            for (int i = 0; i < count; ++i)
+                found.applicationExtension |= blocks[i].Function == APPLICATION_EXT_FUNC_CODE;
+        };
+        for (int i = 0; i < file->ImageCount; ++i) {
+            const SavedImage &image = file->SavedImages[i];
+            found.images.append(QRect(image.ImageDesc.Left, image.ImageDesc.Top, image.ImageDesc.Width,
+                                      image.ImageDesc.Height));
+            GraphicsControlBlock control;
+            if (DGifSavedExtensionToGCB(file, i, &control) == GIF_OK)
+                found.transparency |= control.TransparentColor != NO_TRANSPARENT_COLOR;
+            lookAt(image.ExtensionBlocks, image.ExtensionBlockCount);
         }
-        if (introducer == 0x21) {
-            if (!have(1))
-                break;
-            const int label = byte(at++);
-            if (label == 0xf9) {
-                if (!have(3) || byte(at) != 4) {
-                    found.error = QStringLiteral("malformed graphic control extension");
-                    return found;
-                }
-                if (byte(at + 1) & 1)
-                    found.transparency = true;
-            } else if (label == 0xff) {
-                found.applicationExtension = true;
-            }
-            if (!skipSubBlocks())
-                break;
-        } else if (introducer == 0x2c) {
-            if (!have(9))
-                break;
-            found.images.append(QRect(word(at), word(at + 2), word(at + 4), word(at + 6)));
-            const int imagePacked = byte(at + 8);
-            at += 9;
-            if (imagePacked & 0x80)
-                at += 3 * (2 << (imagePacked & 7));
-            at += 1; // LZW minimum code size
-            if (!skipSubBlocks())
-                break;
-        } else {
-            found.error = QStringLiteral("unknown block 0x%1 at offset %2").arg(introducer, 2, 16, QLatin1Char('0')).arg(at - 1);
-            return found;
-        }
+        lookAt(file->ExtensionBlocks, file->ExtensionBlockCount);
     }
-    found.error = QStringLiteral("ends before the trailer");
+    DGifCloseFile(file, &error);
     return found;
-}
-
-struct PngHeader
-{
-    QSize size;
-    int colourType = -1;
-    std::optional<int> paletteEntries;
-};
-
-// Reads IHDR and PLTE from a PNG file; nullopt if it is not a well-formed chunk sequence.
-std::optional<PngHeader> readPngHeader(const QByteArray &png)
-{
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    if (!png.startsWith(signature))
-        return std::nullopt;
-    PngHeader header;
-    qsizetype at = signature.size();
-    while (at + 12 <= png.size()) {
-        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
-        const QByteArray type = png.mid(at + 4, 4);
-        const char *data = png.constData() + at + 8;
-        if (at + 12 + qsizetype(length) > png.size())
-            return std::nullopt;
-        if (type == "IHDR" && length == 13) {
-            header.size = QSize(int(qFromBigEndian<quint32>(data)), int(qFromBigEndian<quint32>(data + 4)));
-            header.colourType = uchar(data[9]);
-        } else if (type == "PLTE") {
-            header.paletteEntries = int(length / 3);
-        } else if (type == "IEND") {
-            return header;
-        }
-        at += 12 + length;
-    }
-    return std::nullopt;
 }
 
 bool opaque(const QImage &image, QPoint p)
@@ -185,8 +129,8 @@ qint64 squaredDifference(const QImage &a, const QImage &b)
     return sum;
 }
 
-// A GIF with the blocks that must not appear in the logo frames, and a 0x2c byte inside an
-// extension and inside image data, to make sure the walk follows the block structure.
+// A GIF with the blocks that must not appear in the logo frames: a looping animation of two
+// frames with a transparent colour, and a comment.
 QByteArray animatedGif()
 {
     QByteArray gif("GIF89a");
@@ -197,7 +141,8 @@ QByteArray animatedGif()
     for (int frame = 0; frame < 2; ++frame) {
         gif.append("\x21\xf9\x04\x01\x0a\x00\x00\x00", 8); // transparent index 0
         gif.append("\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00", 10);
-        gif.append("\x02\x02\x2c\x01\x00", 5); // code size 2, one 2-byte sub-block
+        // Code size 2, one 2-byte sub-block: clear, 0, 1, end (3 bits each).
+        gif.append("\x02\x02\x44\x0a\x00", 5);
     }
     gif.append('\x3b');
     return gif;
@@ -210,7 +155,7 @@ class TestAssets : public QObject
     Q_OBJECT
 
 private slots:
-    void gifWalkSeesEveryBlock();
+    void gifReadSeesEveryBlock();
     void logoGifsAreSingleStillImages_data();
     void logoGifsAreSingleStillImages();
     void logoTurnsThroughAFullCircle();
@@ -227,9 +172,9 @@ private slots:
     void glyphs();
 };
 
-void TestAssets::gifWalkSeesEveryBlock()
+void TestAssets::gifReadSeesEveryBlock()
 {
-    const GifBlocks found = walkGif(animatedGif());
+    const GifContents found = readGif(animatedGif());
     QCOMPARE(found.error, QString());
     QCOMPARE(found.images.size(), 2);
     QVERIFY(found.transparency);
@@ -237,7 +182,8 @@ void TestAssets::gifWalkSeesEveryBlock()
 
     QByteArray cut = animatedGif();
     cut.chop(3);
-    QVERIFY(!walkGif(cut).error.isEmpty());
+    QVERIFY(!readGif(cut).error.isEmpty());
+    QVERIFY(!readGif(animatedGif() + '\0').error.isEmpty());
 }
 
 void TestAssets::logoGifsAreSingleStillImages_data()
@@ -253,11 +199,10 @@ void TestAssets::logoGifsAreSingleStillImages()
     QFETCH(QString, file);
     const QByteArray gif = resourceBytes(file);
     QVERIFY2(!gif.isEmpty(), qPrintable(file));
-    const GifBlocks found = walkGif(gif);
+    const GifContents found = readGif(gif);
     QCOMPARE(found.error, QString());
-    QCOMPARE(found.signature, QByteArray("GIF89a"));
+    QCOMPARE(found.version, QByteArray("GIF89a"));
     QCOMPARE(found.screen, QSize(32, 32));
-    QVERIFY(found.globalTable);
     QCOMPARE(found.globalTableEntries, 256);
     QCOMPARE(found.images, QList<QRect>{QRect(0, 0, 32, 32)});
     QVERIFY(!found.transparency);
@@ -329,13 +274,13 @@ void TestAssets::smallPalettes()
     QFETCH(QString, file);
     QFETCH(QSize, size);
     QFETCH(int, maxColours);
-    const auto header = readPngHeader(resourceBytes(file));
-    QVERIFY2(header, qPrintable(file + QStringLiteral(" is not a readable PNG")));
-    QCOMPARE(header->size, size);
-    QCOMPARE(header->colourType, 3); // palette
-    QVERIFY(header->paletteEntries);
-    QVERIFY2(*header->paletteEntries <= maxColours,
-             qPrintable(QStringLiteral("%1 colours").arg(*header->paletteEntries)));
+    QImageReader reader(assets::resourcePath(file));
+    QCOMPARE(reader.format(), QByteArray("png"));
+    QCOMPARE(reader.size(), size);
+    QCOMPARE(reader.imageFormat(), QImage::Format_Indexed8); // a palette image
+    const QImage image = reader.read();
+    QVERIFY2(!image.isNull(), qPrintable(file + QStringLiteral(": ") + reader.errorString()));
+    QVERIFY2(image.colorCount() <= maxColours, qPrintable(QStringLiteral("%1 colours").arg(image.colorCount())));
 }
 
 void TestAssets::iconsAtTheirSizes()

@@ -1,5 +1,6 @@
 // The colour probe over the zoomed view, its readouts and the clipboard copy, driven through the
 // window's handlers on the offscreen platform; and the split of a colour value into its bytes.
+#include "controls.h"
 #include "fmain.h"
 #include "label.h"
 #include "picturebox.h"
@@ -12,6 +13,8 @@
 
 #include <memory>
 
+using testsupport::control;
+
 namespace {
 
 // A window whose zoomed view holds `colour` everywhere (or, without one, a colour of its own at
@@ -19,7 +22,7 @@ namespace {
 std::unique_ptr<fMain> windowShowing(std::optional<QColor> colour = std::nullopt)
 {
     auto window = std::make_unique<fMain>();
-    QImage &view = window->pView->surface();
+    QImage &view = control<PictureBox>(*window, "pView")->surface();
     if (colour) {
         view.fill(*colour);
     } else {
@@ -167,19 +170,19 @@ void ColourProbeTest::readouts()
     QFETCH(QString, decimal);
 
     auto window = windowShowing(pixel);
-    window->ColourState = std::int16_t(state);
+    testsupport::selectColourFormat(*window, state);
     window->pView_MouseMove(std::int16_t(button), 0, 64.0f, 64.0f);
 
-    QCOMPARE(window->ColourValue[0], rgb);
-    QCOMPARE(window->ColourValue[1], hex);
-    QCOMPARE(window->ColourValue[2], decimal);
-    QCOMPARE(window->ColourCaption[0], "RGB(" + rgb + ")");
-    QCOMPARE(window->ColourCaption[1], "HEX(" + hex + ")");
-    QCOMPARE(window->ColourCaption[2], "LONG(" + decimal + ")");
-    QCOMPARE(window->lColour->text(), window->ColourCaption[std::size_t(state)]);
-    QCOMPARE(window->pColour->backColor(), pixel);
-    QCOMPARE(QColor(window->pColour->surface().pixel(0, 0)), pixel);
-    QCOMPARE(window->pView->mousePointer(), int(PictureBox::CustomPointer));
+    QCOMPARE(window->colourValue()[0], rgb);
+    QCOMPARE(window->colourValue()[1], hex);
+    QCOMPARE(window->colourValue()[2], decimal);
+    QCOMPARE(window->colourCaption()[0], "RGB(" + rgb + ")");
+    QCOMPARE(window->colourCaption()[1], "HEX(" + hex + ")");
+    QCOMPARE(window->colourCaption()[2], "LONG(" + decimal + ")");
+    QCOMPARE(control<Label>(*window, "lColour")->text(), window->colourCaption()[std::size_t(state)]);
+    QCOMPARE(control<PictureBox>(*window, "pColour")->backColor(), pixel);
+    QCOMPARE(QColor(control<PictureBox>(*window, "pColour")->surface().pixel(0, 0)), pixel);
+    QCOMPARE(control<PictureBox>(*window, "pView")->mousePointer(), int(PictureBox::CustomPointer));
 }
 
 void ColourProbeTest::probeReadsNearestPixel_data()
@@ -201,8 +204,8 @@ void ColourProbeTest::probeReadsNearestPixel()
     QFETCH(QPoint, pixel);
     auto window = windowShowing();
     window->pView_MouseMove(0, 0, float(position.x()), float(position.y()));
-    QCOMPARE(window->pColour->backColor(), pixelColour(pixel));
-    QCOMPARE(window->ColourValue[0],
+    QCOMPARE(control<PictureBox>(*window, "pColour")->backColor(), pixelColour(pixel));
+    QCOMPARE(window->colourValue()[0],
              QStringLiteral("%1, %2, 200").arg(pixel.x()).arg(pixel.y()));
 }
 
@@ -239,24 +242,24 @@ void ColourProbeTest::outsideChangesOnlyThePointer()
 
     auto window = windowShowing(QColor(18, 52, 86));
     window->pView_MouseMove(0, 0, 64.0f, 64.0f);
-    const auto values = window->ColourValue;
-    const auto captions = window->ColourCaption;
+    const auto values = window->colourValue();
+    const auto captions = window->colourCaption();
     // A copy message in the label must survive as well.
     window->pView_MouseDown(1, 0, 64.0f, 64.0f);
-    const QString label = window->lColour->text();
+    const QString label = control<Label>(*window, "lColour")->text();
     QCOMPARE(label, QStringLiteral("RGB Copied to cliboard"));
     // Something else under the pointer, so that a read would show.
-    window->pView->surface().fill(Qt::white);
+    control<PictureBox>(*window, "pView")->surface().fill(Qt::white);
 
     // The pointer comes out the same whichever it was before.
     for (const int before : {int(PictureBox::DefaultPointer), int(PictureBox::CustomPointer)}) {
-        window->pView->setMousePointer(before);
+        control<PictureBox>(*window, "pView")->setMousePointer(before);
         window->pView_MouseMove(0, 0, float(position.x()), float(position.y()));
-        QCOMPARE(window->pView->mousePointer(), expected);
-        QCOMPARE(window->ColourValue, values);
-        QCOMPARE(window->ColourCaption, captions);
-        QCOMPARE(window->lColour->text(), label);
-        QCOMPARE(window->pColour->backColor(), QColor(18, 52, 86));
+        QCOMPARE(control<PictureBox>(*window, "pView")->mousePointer(), expected);
+        QCOMPARE(window->colourValue(), values);
+        QCOMPARE(window->colourCaption(), captions);
+        QCOMPARE(control<Label>(*window, "lColour")->text(), label);
+        QCOMPARE(control<PictureBox>(*window, "pColour")->backColor(), QColor(18, 52, 86));
     }
 }
 
@@ -285,18 +288,18 @@ void ColourProbeTest::copy()
     QFETCH(QString, message);
 
     auto window = windowShowing(Blue);
-    window->ColourState = std::int16_t(state);
+    testsupport::selectColourFormat(*window, state);
     if (probe)
         window->pView_MouseMove(0, 0, 3.0f, 3.0f);
     setClipboard(QStringLiteral("left over"));
     // The copy takes the last probe's value, not the pixel under the click.
-    window->pView->surface().fill(Qt::white);
+    control<PictureBox>(*window, "pView")->surface().fill(Qt::white);
     window->pView_MouseDown(1, 0, 100.0f, 100.0f);
 
     QCOMPARE(clipboardText(), copied);
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
-    QCOMPARE(window->lColour->text(), message);
-    QCOMPARE(window->ColourState, std::int16_t(state));
+    QCOMPARE(control<Label>(*window, "lColour")->text(), message);
+    QCOMPARE(window->colourState(), std::int16_t(state));
 }
 
 void ColourProbeTest::copyMessageStays_data()
@@ -319,17 +322,17 @@ void ColourProbeTest::copyMessageStays()
     QFETCH(QString, label);
 
     auto window = windowShowing(Blue);
-    window->ColourState = 1;
+    testsupport::selectColourFormat(*window, 1);
     window->pView_MouseMove(0, 0, 3.0f, 3.0f);
     window->pView_MouseDown(1, 0, 3.0f, 3.0f);
-    QCOMPARE(window->lColour->text(), QStringLiteral("HEX Copied to cliboard"));
+    QCOMPARE(control<Label>(*window, "lColour")->text(), QStringLiteral("HEX Copied to cliboard"));
 
     if (event == "outside") {
         window->pView_MouseMove(0, 0, -1.0f, 3.0f);
     } else if (event == "probe") {
         window->pView_MouseMove(0, 0, 5.0f, 5.0f);
     } else if (event == "probe other") {
-        window->pView->surface().fill(QColor(18, 52, 86));
+        control<PictureBox>(*window, "pView")->surface().fill(QColor(18, 52, 86));
         window->pView_MouseMove(0, 0, 5.0f, 5.0f);
     } else if (event == "right") {
         window->pView_MouseDown(2, 0, 3.0f, 3.0f);
@@ -342,7 +345,7 @@ void ColourProbeTest::copyMessageStays()
     } else {
         QFAIL("unknown event");
     }
-    QCOMPARE(window->lColour->text(), label);
+    QCOMPARE(control<Label>(*window, "lColour")->text(), label);
 }
 
 void ColourProbeTest::switchFormat_data()
@@ -378,9 +381,9 @@ void ColourProbeTest::switchFormat()
         else if (how == "label click")
             window->lColour_Click();
         else
-            QTest::mouseClick(window->lColour, Qt::LeftButton, {}, QPoint(2, 2));
-        QCOMPARE(window->ColourState, std::int16_t((step + 1) % 3));
-        QCOMPARE(window->lColour->text(), labels[step]);
+            QTest::mouseClick(control<Label>(*window, "lColour"), Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(window->colourState(), std::int16_t((step + 1) % 3));
+        QCOMPARE(control<Label>(*window, "lColour")->text(), labels[step]);
     }
     // Switching copies nothing.
     QCOMPARE(clipboardText(), QStringLiteral("left over"));
@@ -399,12 +402,12 @@ void ColourProbeTest::otherButtonsDoNothing()
 {
     QFETCH(int, button);
     auto window = windowShowing(Blue);
-    window->ColourState = 1;
+    testsupport::selectColourFormat(*window, 1);
     window->pView_MouseMove(0, 0, 3.0f, 3.0f);
     setClipboard(QStringLiteral("left over"));
     window->pView_MouseDown(std::int16_t(button), 0, 3.0f, 3.0f);
-    QCOMPARE(window->ColourState, std::int16_t(1));
-    QCOMPARE(window->lColour->text(), QStringLiteral("HEX(FF0000)"));
+    QCOMPARE(window->colourState(), std::int16_t(1));
+    QCOMPARE(control<Label>(*window, "lColour")->text(), QStringLiteral("HEX(FF0000)"));
     QCOMPARE(clipboardText(), QStringLiteral("left over"));
 }
 

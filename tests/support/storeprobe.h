@@ -2,11 +2,10 @@
 
 #include <QByteArray>
 #include <QMap>
-#include <QRect>
 #include <QString>
 
-// What the settings tests look at from outside the program: the store's file and the window as
-// the X server and the window manager see it.
+// What the settings tests look at from outside the program: the store's file. (The window as the
+// X server and the window manager see it is in xtools.h.)
 namespace storeprobe {
 
 // The store's file under the given configuration folder (by default $XDG_CONFIG_HOME).
@@ -20,14 +19,5 @@ void removeStore(const QString &configHome = {});
 QByteArray readStoreBytes(const QString &configHome = {});
 // The "key=text" lines of its "[Settings]" section, read line by line.
 QMap<QString, QString> readStore(const QString &configHome = {});
-
-// The outer frame that the window manager put around a client window, on the screen.
-QRect frameOnScreen(unsigned long client);
-// The client window itself, on the screen.
-QRect clientOnScreen(unsigned long client);
-// Whether the window manager has put a frame around it and shown it.
-bool isFramed(unsigned long client);
-// The window's _NET_WM_STATE as xprop prints it.
-QString netWmState(unsigned long client);
 
 } // namespace storeprobe

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QSize>
+
+typedef struct _XDisplay Display;
+struct xcb_connection_t;
+
+namespace platform {
+
+// Qt's own connection to the X server, in both its Xlib and its xcb form, and what it tells of the
+// screen. "The screen" is the X screen: the root window, which spans every monitor.
+class X11Display
+{
+public:
+    // Qt's Xlib connection; null unless the application runs on X11 with one to share.
+    static Display *qtDisplay();
+
+    X11Display();
+
+    Display *display() const { return m_display; }
+    xcb_connection_t *connection() const { return m_connection; }
+    int screen() const { return m_screen; }
+    unsigned long root() const { return m_root; }
+
+    // The size of the root window in pixels.
+    QSize screenSize() const;
+
+    // The root visual looks its colours up in a colormap.
+    bool indexedVisual() const { return m_indexedVisual; }
+    // A colormap of exactly 256 entries that can change: a grab carries a copy of it.
+    bool paletteDisplay() const { return m_paletteDisplay; }
+    int colormapSize() const { return m_colormapSize; }
+
+private:
+    Display *m_display = nullptr;
+    xcb_connection_t *m_connection = nullptr;
+    int m_screen = 0;
+    unsigned long m_root = 0;
+    bool m_indexedVisual = false;
+    bool m_paletteDisplay = false;
+    int m_colormapSize = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+#include "x11grab.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+int maskShift(unsigned long mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+int maskBits(unsigned long mask)
+{
+    return __builtin_popcountl(mask);
+}
+
+// Scales a masked channel of `bits` bits to 8 bits.
+int channel(unsigned long pixel, unsigned long mask)
+{
+    const int bits = maskBits(mask);
+    if (bits == 0)
+        return 0;
+    const unsigned long value = (pixel & mask) >> maskShift(mask);
+    return bits >= 8 ? int(value >> (bits - 8)) : int(value * 255 / ((1ul << bits) - 1));
+}
+
+// Copies `image` into `target` at `offset`. On a palette display the target holds the indexes as
+// they are; otherwise each pixel becomes RGB, through `colours` on an indexed visual.
+void copyPixels(const XImage &image, bool paletteDisplay, bool indexedVisual,
+                const std::vector<XColor> &colours, QImage &target, QPoint offset)
+{
+    const int width = image.width;
+    const int height = image.height;
+    const bool hostLsb = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+    if (paletteDisplay && image.bits_per_pixel == 8) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(target.scanLine(offset.y() + y) + offset.x(),
+                        image.data + y * image.bytes_per_line, width);
+    } else if (!indexedVisual && image.bits_per_pixel == 32 && image.red_mask == 0xff0000
+               && image.green_mask == 0xff00 && image.blue_mask == 0xff
+               && (image.byte_order == LSBFirst) == hostLsb) {
+        for (int y = 0; y < height; ++y) {
+            const auto *src = reinterpret_cast<const quint32 *>(image.data + y * image.bytes_per_line);
+            auto *dst = reinterpret_cast<quint32 *>(target.scanLine(offset.y() + y)) + offset.x();
+            for (int x = 0; x < width; ++x)
+                dst[x] = src[x] | 0xff000000u;
+        }
+    } else {
+        // XGetPixel takes the image as not const, though it only reads it.
+        XImage *source = const_cast<XImage *>(&image);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const unsigned long pixel = XGetPixel(source, x, y);
+                QRgb rgb;
+                if (indexedVisual) {
+                    if (paletteDisplay) {
+                        target.setPixel(offset.x() + x, offset.y() + y, uint(pixel));
+                        continue;
+                    }
+                    const XColor &c = colours[std::min<unsigned long>(pixel, colours.size() - 1)];
+                    rgb = qRgb(c.red >> 8, c.green >> 8, c.blue >> 8);
+                } else {
+                    rgb = qRgb(channel(pixel, image.red_mask), channel(pixel, image.green_mask),
+                               channel(pixel, image.blue_mask));
+                }
+                target.setPixel(offset.x() + x, offset.y() + y, rgb);
+            }
+        }
+    }
+}
+
+} // namespace
+
+X11Grabber::X11Grabber(const X11Display &x)
+    : m_x(x)
+{
+}
+
+Display *X11Grabber::reader()
+{
+    // The screen is read on a connection of its own. On Qt's, the reply to each read is first taken
+    // in by Qt's event-reader thread, which then wakes the thread that waits for it; under auto
+    // refresh, a hundred times a second, that hand-over costs more than the read. Without a second
+    // connection, Qt's serves.
+    if (!m_readerTried) {
+        m_readerTried = true;
+        m_reader.reset(XOpenDisplay(DisplayString(m_x.display())));
+    }
+    if (!m_reader)
+        return m_x.display();
+    // What this program has asked Qt to draw goes out first, so that a read can show it.
+    XFlush(m_x.display());
+    return m_reader.get();
+}
+
+QRect X11Grabber::windowRectOnRoot(unsigned long window, bool withFrame) const
+{
+    Display *const display = m_x.display();
+    if (window == m_x.root())
+        return QRect(QPoint(0, 0), m_x.screenSize());
+    // The outer frame is the ancestor that is a child of the root (the window manager's frame).
+    Window target = window;
+    if (withFrame) {
+        for (Window current = window;;) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            const Status queried = XQueryTree(display, current, &root, &parent, &children, &count);
+            const x11::XFreed<Window> freeChildren(children);
+            if (!queried || parent == root || parent == 0)
+                break;
+            current = parent;
+            target = current;
+        }
+    }
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(display, target, &attrs) || attrs.map_state != IsViewable)
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, target, m_x.root(), 0, 0, &x, &y, &child);
+    return QRect(x, y, attrs.width, attrs.height);
+}
+
+ScreenPixels X11Grabber::grabWindowArea(unsigned long window, bool withFrame, const QRect &area)
+{
+    ScreenPixels result;
+    if (area.isEmpty())
+        return result;
+    const bool paletteDisplay = m_x.paletteDisplay();
+    result.pixels = QImage(area.size(), paletteDisplay ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+    if (result.pixels.isNull())
+        return result;
+
+    // Reading the root at the window's place gives what the window shows on the screen, as a grab
+    // of a window's device context does; it never asks for pixels beyond the screen.
+    const QRect windowRect = windowRectOnRoot(window, withFrame);
+    const QRect onRoot = area.translated(windowRect.topLeft());
+    const QRect visible = onRoot.intersected(windowRect).intersected(QRect(QPoint(0, 0), m_x.screenSize()));
+
+    Display *const display = reader();
+    std::vector<XColor> colours;
+    if (m_x.indexedVisual()) {
+        colours.resize(m_x.colormapSize());
+        for (int i = 0; i < m_x.colormapSize(); ++i)
+            colours[i].pixel = i;
+        XQueryColors(display, DefaultColormap(display, m_x.screen()), colours.data(), m_x.colormapSize());
+    }
+    if (paletteDisplay) {
+        result.palette.reserve(256);
+        for (const XColor &c : colours)
+            result.palette.append(qRgb(c.red >> 8, c.green >> 8, c.blue >> 8));
+        result.pixels.fill(uint(BlackPixel(m_x.display(), m_x.screen())));
+    } else {
+        result.pixels.fill(Qt::black);
+    }
+    if (visible.isEmpty())
+        return result;
+
+    const x11::Image image(XGetImage(display, m_x.root(), visible.x(), visible.y(), visible.width(),
+                                     visible.height(), AllPlanes, ZPixmap));
+    if (image)
+        copyPixels(*image, paletteDisplay, m_x.indexedVisual(), colours, result.pixels,
+                   visible.topLeft() - onRoot.topLeft());
+    return result;
+}
+
+} // namespace platform
