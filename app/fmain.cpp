@@ -64,9 +64,12 @@ fMain::fMain(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Specklet"));
     setWindowIcon(assets::mainIcon());
-    // The layout was drawn for an 8-point font; larger defaults would not fit the fixed window.
+    // The layout was drawn for an 8-point font; larger defaults would not fit the fixed window. It
+    // was drawn at 96 dots per inch, in pixels: where the desktop asks for a higher DPI and Qt does
+    // not scale the window for it (QT_ENABLE_HIGHDPI_SCALING=0), the text keeps the pixel size it
+    // was drawn with, or it would not fit either. A scaled window has 96 logical DPI.
     QFont small = font();
-    small.setPointSizeF(8);
+    small.setPointSizeF(logicalDpiY() > 0 ? 8.0 * 96.0 / logicalDpiY() : 8.0);
     setFont(small);
     createControls();
     createMenus();
@@ -108,6 +111,9 @@ void fMain::createControls()
 
     pView = new PictureBox(client);
     pView->place(ViewRect);
+    // The view is stretched over every device pixel it covers, so that on a scaled window each
+    // enlarged pixel is still an equal square.
+    pView->setSurfaceUnit(PictureBox::SurfaceUnit::DevicePixels);
     pView->setMouseIcon(assets::probeCursor());
 
     vZoom = new QScrollBar(Qt::Vertical, client);
@@ -196,6 +202,9 @@ void fMain::connectHandlers()
         pView_MouseDown(std::int16_t(b), std::int16_t(s), x, y);
     });
     connect(lColour, &Label::clicked, this, &fMain::lColour_Click);
+    // On a screen with another scale the view has a new surface, still blank; after the move has
+    // been handled it is drawn again.
+    connect(pView, &PictureBox::surfaceResized, this, &fMain::CaptureIt, Qt::QueuedConnection);
 
     // Dragging the thumb scrolls; clicks, keys and values set in code change.
     connect(vZoom, &QScrollBar::valueChanged, this, [this] {
@@ -272,6 +281,44 @@ void fMain::moveFrameTo(QPoint topLeft)
 {
     // For a window that is not shown yet this is the frame's place too: see showEvent.
     move(topLeft);
+}
+
+namespace {
+
+// How far `point` lies from `area`: 0 inside it.
+int distance(QPoint point, const QRect &area)
+{
+    const int dx = std::max({area.left() - point.x(), 0, point.x() - area.right()});
+    const int dy = std::max({area.top() - point.y(), 0, point.y() - area.bottom()});
+    return dx + dy;
+}
+
+} // namespace
+
+// Twips follow the logical DPI, and a scaled desktop has larger logical pixels: a store written at
+// 100 % near the right edge puts the window beyond the edge at 200 %, as does one written on a
+// larger screen. A window that would open out of reach (its top, where the title bar is, above
+// the screen, or less than half of it on the screen) goes the least distance that brings it wholly
+// onto the nearest screen; one that is merely partly off an edge stays where the user left it.
+void fMain::keepOnScreen()
+{
+    // Before the first show the window has its layout's size only as a hint.
+    const QRect window(pos(), sizeHint());
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty() || window.isEmpty())
+        return;
+    const QScreen *nearest = *std::min_element(screens.begin(), screens.end(), [&](QScreen *a, QScreen *b) {
+        return distance(window.center(), a->geometry()) < distance(window.center(), b->geometry());
+    });
+    const QRect area = nearest->availableGeometry();
+    const QRect shown = window.intersected(area);
+    const qint64 shownArea = qint64(shown.width()) * shown.height();
+    const qint64 wholeArea = qint64(window.width()) * window.height();
+    if (window.top() >= area.top() && 2 * shownArea >= wholeArea)
+        return;
+    const int x = std::max(area.left(), std::min(window.left(), area.right() + 1 - window.width()));
+    const int y = std::max(area.top(), std::min(window.top(), area.bottom() + 1 - window.height()));
+    moveFrameTo({x, y});
 }
 
 void fMain::setTop(float twips)

@@ -124,6 +124,8 @@ private:
     // Moves the keyboard focus; false when it cannot (the window is not shown yet).
     bool moveFocusTo(QWidget *widget);
     void moveFrameTo(QPoint topLeft);
+    // Brings a window placed out of reach back onto the nearest screen.
+    void keepOnScreen();
     // The settings: read back at start-up, written at every close.
     void restoreSettings();
     void saveSettings();

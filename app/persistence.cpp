@@ -61,6 +61,7 @@ void fMain::restoreSettings()
     setLeft(readSingle(store, QStringLiteral("Left"), 0));
     setWidth(readSingle(store, QStringLiteral("Width"), Width()));
     setHeight(readSingle(store, QStringLiteral("Height"), Height()));
+    keepOnScreen();
 
     std::int16_t x1 = readInt16(store, QStringLiteral("X1"), -32);
     std::int16_t y1 = readInt16(store, QStringLiteral("Y1"), -32);

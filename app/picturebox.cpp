@@ -1,9 +1,13 @@
 #include "picturebox.h"
 
+#include "stretch.h"
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -33,15 +37,70 @@ void PictureBox::resizeEvent(QResizeEvent *event)
     fitSurface();
 }
 
+void PictureBox::setSurfaceUnit(SurfaceUnit unit)
+{
+    m_unit = unit;
+    fitSurface();
+}
+
+bool PictureBox::event(QEvent *event)
+{
+    // On another screen the window may be scaled differently, and a surface in device pixels with
+    // it.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        fitSurface();
+    return QFrame::event(event);
+}
+
+QSize PictureBox::deviceSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = contentsRect().size();
+    return {qRound(size.width() * ratio), qRound(size.height() * ratio)};
+}
+
 void PictureBox::fitSurface()
 {
-    const QSize size = contentsRect().size();
+    m_ratio = devicePixelRatioF();
+    const QSize size = m_unit == SurfaceUnit::DevicePixels ? deviceSize() : contentsRect().size();
     if (m_surface.size() == size)
         return;
+    const bool drawnOn = !m_surface.isNull();
     m_surface = QImage(size, QImage::Format_RGB32);
     m_surface.fill(m_backColor);
     if (!m_picture.isNull())
         setPicture(m_picture);
+    if (drawnOn)
+        emit surfaceResized();
+}
+
+QPoint PictureBox::drawingAreaOrigin() const
+{
+    // Qt places a widget at its layout position times the scale, rounded; the drawing area is
+    // drawn from the device pixel that rounding gives, so that it starts on a whole pixel.
+    const qreal ratio = devicePixelRatioF();
+    const QPoint inWindow = mapTo(window(), contentsRect().topLeft());
+    return {qRound(inWindow.x() * ratio), qRound(inWindow.y() * ratio)};
+}
+
+int PictureBox::devicePixelsPerPixel() const
+{
+    if (m_unit == SurfaceUnit::DevicePixels || m_surface.isNull())
+        return 1;
+    const QSize device = deviceSize();
+    // Below 1 (a window scaled down) the pixels stay whole and the middle of the surface shows.
+    return std::max(1, std::min(device.width() / m_surface.width(), device.height() / m_surface.height()));
+}
+
+QPoint PictureBox::deviceOrigin() const
+{
+    const QPoint area = drawingAreaOrigin();
+    if (m_unit == SurfaceUnit::DevicePixels)
+        return area;
+    const int n = devicePixelsPerPixel();
+    const QSize device = deviceSize();
+    return area + QPoint((device.width() - n * m_surface.width()) / 2,
+                         (device.height() - n * m_surface.height()) / 2);
 }
 
 namespace {
@@ -142,7 +201,41 @@ int PictureBox::shiftBits(Qt::KeyboardModifiers modifiers)
 
 QPointF PictureBox::drawingPos(const QMouseEvent *event) const
 {
-    return event->position() - QPointF(contentsRect().topLeft());
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == 1.0)
+        return event->position() - QPointF(contentsRect().topLeft());
+    // The pointer is on a whole device pixel. Qt rounds the position in the widget to whole layout
+    // pixels, which on a scaled window can be a device pixel or two away; the position in the
+    // window is left as the device pixel divided by the scale, and times the scale gives it back.
+    const QPointF inWindow = event->scenePosition() * ratio;
+    const QPointF device(std::round(inWindow.x()), std::round(inWindow.y()));
+    return (device - QPointF(deviceOrigin())) / devicePixelsPerPixel();
+}
+
+QImage PictureBox::shownImage()
+{
+    if (m_unit == SurfaceUnit::DevicePixels) {
+        // The surface's own pixels, marked as device pixels so that the painter copies them 1:1;
+        // a view of them rather than a copy, for the moment of painting.
+        QImage view(const_cast<uchar *>(m_surface.constBits()), m_surface.width(), m_surface.height(),
+                    m_surface.bytesPerLine(), m_surface.format());
+        view.setDevicePixelRatio(m_ratio);
+        return view;
+    }
+    // Each surface pixel as an n x n square, made here once per change of the surface rather than
+    // left to the painter, whose enlargement by a fraction gives uneven pixels.
+    const QSize device = deviceSize();
+    if (m_shown.size() != device || m_shown.devicePixelRatio() != m_ratio
+        || m_shownFrom != m_surface.cacheKey()) {
+        m_shown = QImage(device, QImage::Format_RGB32);
+        m_shown.setDevicePixelRatio(m_ratio);
+        m_shown.fill(m_backColor);
+        const int n = devicePixelsPerPixel();
+        const QRect block(deviceOrigin() - drawingAreaOrigin(), m_surface.size() * n);
+        stretchNearest(m_shown, block, m_surface, m_surface.rect());
+        m_shownFrom = m_surface.cacheKey();
+    }
+    return m_shown;
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)
@@ -152,7 +245,19 @@ void PictureBox::paintEvent(QPaintEvent *event)
     if (!contentsRect().contains(event->rect()))
         QFrame::paintEvent(event);
     QPainter painter(this);
-    painter.drawImage(contentsRect().topLeft(), m_surface);
+    if (devicePixelRatioF() != m_ratio)
+        fitSurface();
+    if (m_ratio == 1.0) {
+        painter.drawImage(contentsRect().topLeft(), m_surface);
+        return;
+    }
+    // Drawn from a whole device pixel, in device pixels: the painter moves the image but never
+    // resamples it. On the window that is the pixel drawingAreaOrigin() names; worked out from the
+    // painter, it also holds where the box is rendered on its own (QWidget::grab).
+    const QTransform toDevice = painter.deviceTransform();
+    const QPointF area = toDevice.map(QPointF(contentsRect().topLeft()));
+    const QPointF origin(std::round(area.x()), std::round(area.y()));
+    painter.drawImage(toDevice.inverted().map(origin), shownImage());
 }
 
 void PictureBox::mousePressEvent(QMouseEvent *event)

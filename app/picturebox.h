@@ -7,7 +7,11 @@
 // A picture box: a sunken panel whose drawing area is backed by a persistent image of exactly that
 // size. What is drawn there survives being covered, and the image is what the stretch, the pixel
 // reads and the copies use. Mouse events carry the buttons and modifiers as bit sets (left 1,
-// right 2, middle 4; Shift 1, Ctrl 2, Alt 4) and the position in drawing-area pixels.
+// right 2, middle 4; Shift 1, Ctrl 2, Alt 4) and the position in surface pixels.
+//
+// On a window that Qt scales (a desktop at 125 %, 150 % or 200 %) the box never lets the painter
+// enlarge its pixels by a fraction, which would make some of them wider than others: the surface is
+// drawn 1:1 onto the device pixels, in one of two ways (SurfaceUnit). Unscaled, both are the same.
 class PictureBox : public QFrame
 {
     Q_OBJECT
@@ -15,7 +19,20 @@ class PictureBox : public QFrame
 public:
     enum MousePointer { DefaultPointer = 0, CustomPointer = 99 };
 
+    enum class SurfaceUnit {
+        // One surface pixel per pixel of the layout (a 32 x 32 box holds 32 x 32), each shown as an
+        // equal square of whole device pixels, the largest that fits, centred in the drawing area;
+        // the rest of the area shows the background colour.
+        LayoutPixels,
+        // One surface pixel per device pixel of the drawing area (a 128 x 128 box holds 192 x 192
+        // at 150 %), shown as they are. Mouse positions are then in device pixels too.
+        DevicePixels,
+    };
+
     explicit PictureBox(QWidget *parent = nullptr);
+
+    // Refits the surface, which then starts as the background colour (with the picture, if any).
+    void setSurfaceUnit(SurfaceUnit unit);
 
     // Places the box by its outer rectangle; the drawing area is 2 pixels smaller on every side.
     void place(const QRect &outer);
@@ -60,6 +77,9 @@ public:
     static int shiftBits(Qt::KeyboardModifiers modifiers);
 
 signals:
+    // The surface took a new size after it had been drawn on (the window moved to a screen with
+    // another scale): whatever draws into it must draw again.
+    void surfaceResized();
     void mouseDown(int button, int shift, float x, float y);
     void mouseMove(int buttons, int shift, float x, float y);
     void mouseUp(int button, int shift, float x, float y);
@@ -70,9 +90,20 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QPointF drawingPos(const QMouseEvent *event) const;
+    // The drawing area's size in device pixels, as the window is scaled now.
+    QSize deviceSize() const;
+    // The top-left corner of the drawing area in device pixels of the top-level window.
+    QPoint drawingAreaOrigin() const;
+    // Where the surface's pixel (0, 0) is drawn, in device pixels of the top-level window, and how
+    // many device pixels a side each surface pixel takes there (1 for DevicePixels).
+    QPoint deviceOrigin() const;
+    int devicePixelsPerPixel() const;
+    // What paintEvent draws on a scaled window: device pixels, shown 1:1.
+    QImage shownImage();
     void fitSurface();
     void prepareRedraw();
     void finishRedraw();
@@ -85,4 +116,8 @@ private:
     QColor m_backColor;
     QCursor m_mouseIcon;
     int m_mousePointer = DefaultPointer;
+    SurfaceUnit m_unit = SurfaceUnit::LayoutPixels;
+    qreal m_ratio = 1.0;  // the device pixel ratio the surface was fitted for
+    QImage m_shown;       // LayoutPixels on a scaled window: the drawing area as shown
+    qint64 m_shownFrom = 0; // the surface's cache key when m_shown was made
 };

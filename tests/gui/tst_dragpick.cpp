@@ -15,7 +15,6 @@
 #include <QTest>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 #include <memory>
@@ -27,48 +26,14 @@ using testsupport::xdotool;
 
 namespace {
 
-// The pointer image that the X server shows now, as the XFixes extension reports it.
-struct PointerImage
-{
-    QImage image;
-    QPoint hotSpot;
-};
-
-PointerImage currentPointerImage()
-{
-    Display *display = qtDisplay();
-    int event = 0, error = 0, major = 4, minor = 0;
-    if (!XFixesQueryExtension(display, &event, &error) || !XFixesQueryVersion(display, &major, &minor))
-        return {};
-    XFixesCursorImage *cursor = XFixesGetCursorImage(display);
-    if (!cursor)
-        return {};
-    PointerImage result;
-    result.image = QImage(cursor->width, cursor->height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < cursor->height; ++y)
-        for (int x = 0; x < cursor->width; ++x)
-            result.image.setPixel(x, y, QRgb(cursor->pixels[y * cursor->width + x]));
-    result.hotSpot = QPoint(cursor->xhot, cursor->yhot);
-    XFree(cursor);
-    return result;
-}
-
-// The drag pointer as a two-tone X cursor shows it: opaque pixels black or white, the rest clear.
 QImage dragPointerAsShown()
 {
-    const QImage source = assets::dragPointerImage().convertToFormat(QImage::Format_ARGB32);
-    QImage shown(source.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < source.height(); ++y)
-        for (int x = 0; x < source.width(); ++x) {
-            const QRgb p = source.pixel(x, y);
-            shown.setPixel(x, y, qAlpha(p) < 128 ? 0u : qGray(p) < 128 ? 0xff000000u : 0xffffffffu);
-        }
-    return shown;
+    return testsupport::asTwoToneCursor(assets::dragPointerImage());
 }
 
 bool showsDragPointer()
 {
-    const PointerImage now = currentPointerImage();
+    const testsupport::PointerImage now = testsupport::pointerImage();
     return now.image == dragPointerAsShown() && now.hotSpot == assets::DragHotSpot;
 }
 
@@ -434,7 +399,7 @@ void DragPickTest::pointerImage()
     fMain &window = *m_window;
     Recorder &recorder = *m_recorder;
     QVERIFY(hover(window, recorder));
-    const PointerImage before = currentPointerImage();
+    const testsupport::PointerImage before = testsupport::pointerImage();
     QVERIFY(!before.image.isNull());
     QVERIFY(!showsDragPointer());
 
@@ -452,7 +417,7 @@ void DragPickTest::pointerImage()
     release(1);
     QTRY_COMPARE(recorder.ups, QList<int>{1});
     QVERIFY(!showsDragPointer());
-    QCOMPARE(currentPointerImage().image, before.image);
+    QCOMPARE(testsupport::pointerImage().image, before.image);
     moveTo({600, 450});
     QVERIFY(!showsDragPointer());
 }

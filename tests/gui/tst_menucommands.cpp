@@ -18,6 +18,7 @@
 #include <QTest>
 
 using testsupport::control;
+using testsupport::pastedImage;
 using testsupport::runTool;
 
 class MenuCommandsTest : public QObject
@@ -61,17 +62,6 @@ bool showActive(fMain &window)
     window.show();
     window.activateWindow(); // no window manager here hands out the focus
     return QTest::qWaitForWindowActive(&window);
-}
-
-// What another program gets when it pastes the clipboard as a PNG; null when it gets nothing.
-QImage pastedImage()
-{
-    bool ok = false;
-    const QByteArray png = runTool(QStringLiteral("xclip"),
-                                   {"-selection", "clipboard", "-t", "image/png", "-o"}, &ok);
-    if (!ok)
-        return {};
-    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
 // What another program gets when it pastes the clipboard as text.

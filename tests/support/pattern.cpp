@@ -34,13 +34,13 @@ QImage patternOnScreen(const QRect &area)
     return expected;
 }
 
-QImage zoomedView(const QImage &preview, int z)
+QImage zoomedView(const QImage &preview, int z, int side)
 {
-    QImage view(128, 128, QImage::Format_RGB32);
-    const int side = 32 - 2 * z;
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x)
-            view.setPixel(x, y, preview.pixel(z + x * side / 128, z + y * side / 128));
+    QImage view(side, side, QImage::Format_RGB32);
+    const int source = 32 - 2 * z;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            view.setPixel(x, y, preview.pixel(z + x * source / side, z + y * source / side));
     return view;
 }
 

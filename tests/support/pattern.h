@@ -17,9 +17,10 @@ QImage patternImage(const QRect &area);
 // area lies on the screen, black beyond its edges.
 QImage patternOnScreen(const QRect &area);
 
-// What the 128 x 128 zoomed view shows of a 32 x 32 preview at zoom level z, worked out pixel by
-// pixel on its own: each view pixel takes the nearest pixel of the preview's centre square.
-QImage zoomedView(const QImage &preview, int z);
+// What the zoomed view (`side` x `side` pixels: 128 unscaled) shows of a 32 x 32 preview at zoom
+// level z, worked out pixel by pixel on its own: each view pixel takes the nearest pixel of the
+// preview's centre square.
+QImage zoomedView(const QImage &preview, int z, int side = 128);
 
 // A borderless window the window manager leaves alone, at a fixed place on the screen, showing the
 // pattern in screen coordinates or a solid colour.

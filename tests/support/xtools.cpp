@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace testsupport {
 
@@ -81,6 +82,16 @@ QByteArray runTool(const QString &program, const QStringList &arguments, bool *o
     if (ok)
         *ok = run.exitCode == 0;
     return run.out;
+}
+
+QImage pastedImage()
+{
+    bool ok = false;
+    const QByteArray png = runTool(QStringLiteral("xclip"),
+                                   {"-selection", "clipboard", "-t", "image/png", "-o"}, &ok);
+    if (!ok)
+        return {};
+    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
 void xdotool(const QStringList &arguments)
@@ -184,6 +195,39 @@ void pressCloseBox(unsigned long window)
     event.xclient.data.l[1] = 2; // a pager or a task bar; openbox treats both alike
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(d);
+}
+
+PointerImage pointerImage()
+{
+    Display *d = qtDisplay();
+    int event = 0, error = 0, major = 4, minor = 0;
+    if (!d || !XFixesQueryExtension(d, &event, &error) || !XFixesQueryVersion(d, &major, &minor))
+        return {};
+    XFixesCursorImage *cursor = XFixesGetCursorImage(d);
+    if (!cursor)
+        return {};
+    PointerImage result;
+    // Premultiplied ARGB, one pixel in each long.
+    result.image = QImage(cursor->width, cursor->height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < cursor->height; ++y)
+        for (int x = 0; x < cursor->width; ++x)
+            result.image.setPixel(x, y, QRgb(cursor->pixels[y * cursor->width + x]));
+    result.hotSpot = QPoint(cursor->xhot, cursor->yhot);
+    result.position = QPoint(cursor->x, cursor->y);
+    XFree(cursor);
+    return result;
+}
+
+QImage asTwoToneCursor(const QImage &picture)
+{
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage shown(source.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb p = source.pixel(x, y);
+            shown.setPixel(x, y, qAlpha(p) < 128 ? 0u : qGray(p) < 128 ? 0xff000000u : 0xffffffffu);
+        }
+    return shown;
 }
 
 } // namespace testsupport

@@ -37,11 +37,28 @@ ToolRun runToEnd(const QString &program, const QStringList &arguments, const QBy
 QByteArray runTool(const QString &program, const QStringList &arguments, bool *ok = nullptr,
                    const QByteArray &input = {}, int timeoutMs = 10000);
 
+// What another program gets when it pastes the clipboard as a PNG (xclip); null when it gets
+// nothing.
+QImage pastedImage();
+
 // Real input through the XTest extension, as xdotool sends it.
 void xdotool(const QStringList &arguments);
 
 // The pointer's position as the X server reports it.
 QPoint pointerPos();
+
+// The pointer image that the X server shows now (the XFixes extension's word), its hot spot
+// within the image and where on the screen the hot spot is. A null image when it cannot be read.
+struct PointerImage
+{
+    QImage image;
+    QPoint hotSpot;
+    QPoint position;
+};
+PointerImage pointerImage();
+
+// `picture` as an X core cursor made from it shows it: opaque pixels black or white, the rest clear.
+QImage asTwoToneCursor(const QImage &picture);
 
 } // namespace testsupport
 
