@@ -1,8 +1,13 @@
 #include "settingsstore.h"
 
-#include <QIODevice>
-#include <QMap>
-#include <QSettings>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <charconv>
 #include <cmath>
@@ -12,47 +17,52 @@
 #include <string>
 #include <system_error>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
-// The file is plain INI, read and written by hand-written functions rather than QSettings' own
-// INI format: that one escapes blanks in keys ("Auto%20Refresh"), turns texts with commas into
-// lists and "@..." texts into other types, and reports a garbled file with the same status word
-// that it would use for a failed write, so a failed save could not be told apart. Here every
-// value is the text after the first '=' with its surrounding blanks removed, and a line that makes
-// no sense is skipped.
-bool readIni(QIODevice &device, QSettings::SettingsMap &map)
+// The file is plain INI, read and written by hand rather than through QSettings: its INI format
+// escapes blanks in keys ("Auto%20Refresh"), turns texts with commas into lists and "@..." texts
+// into other types, cannot tell a garbled file from a failed write, and waits without end for a
+// lock that a crashed copy left behind. Here every value is the text after the first '=' with its
+// surrounding blanks removed, and a line that makes no sense is skipped.
+QMap<QString, QString> parseIni(const QString &text)
 {
+    QMap<QString, QString> keys;
     QString section;
-    const QList<QByteArray> lines = device.readAll().split('\n');
-    for (const QByteArray &raw : lines) {
-        const QString line = QString::fromUtf8(raw).trimmed();
+    for (QStringView raw : QStringView(text).split(u'\n')) {
+        const QStringView line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
             continue;
         if (line.startsWith(u'[')) {
             const qsizetype end = line.lastIndexOf(u']');
-            section = line.mid(1, end > 0 ? end - 1 : -1).trimmed();
+            section = line.mid(1, end > 0 ? end - 1 : -1).trimmed().toString();
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0)
             continue;
-        const QString key = line.left(equals).trimmed();
+        const QStringView key = line.left(equals).trimmed();
         if (key.isEmpty())
             continue;
         // A key given twice keeps its last text.
-        map.insert(section.isEmpty() ? key : section + u'/' + key, line.mid(equals + 1).trimmed());
+        keys.insert(section.isEmpty() ? key.toString() : section + u'/' + key.toString(),
+                    line.mid(equals + 1).trimmed().toString());
     }
-    return true; // whatever the file holds, the store opens
+    return keys;
 }
 
-bool writeIni(QIODevice &device, const QSettings::SettingsMap &map)
+QByteArray formatIni(const QMap<QString, QString> &keys)
 {
     // Keys outside every section come first, under no header.
     QMap<QString, QList<std::pair<QString, QString>>> sections;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
         const qsizetype slash = it.key().lastIndexOf(u'/');
         sections[slash < 0 ? QString() : it.key().left(slash)].append(
-            {slash < 0 ? it.key() : it.key().mid(slash + 1), it.value().toString()});
+            {slash < 0 ? it.key() : it.key().mid(slash + 1), it.value()});
     }
     QByteArray text;
     for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
@@ -64,13 +74,98 @@ bool writeIni(QIODevice &device, const QSettings::SettingsMap &map)
         for (const auto &[key, value] : it.value())
             text += key.toUtf8() + '=' + value.toUtf8() + '\n';
     }
-    return device.write(text) == text.size();
+    return text;
 }
 
-QSettings::Format iniFormat()
+// Why `bytes` cannot be a settings file, or nothing when it can.
+QString notSettings(const QByteArray &bytes)
 {
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("conf"), readIni, writeIni);
-    return format;
+    if (bytes.contains('\0'))
+        return QStringLiteral("it holds NUL bytes");
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)utf8.decode(bytes);
+    if (utf8.hasError())
+        return QStringLiteral("it is not UTF-8 text");
+    return {};
+}
+
+// Moves a file that is not a settings file out of the way under a dated name next to it, so that
+// nothing of it is lost and a fresh store can take its place.
+void setAside(const QString &fileName, const QString &why)
+{
+    const QString stem = fileName + QStringLiteral(".broken-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stem;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stem + u'-' + QString::number(n);
+    if (QFile::rename(fileName, aside))
+        std::fprintf(stderr, "specklet: %s is not a settings file (%s); moved it to %s and started afresh\n",
+                     qPrintable(fileName), qPrintable(why), qPrintable(aside));
+    else
+        std::fprintf(stderr, "specklet: %s is not a settings file (%s); ignoring it\n", qPrintable(fileName),
+                     qPrintable(why));
+}
+
+// Serialises the writers of one file across copies of the program. A lock that is not released
+// within a second was left by a copy that died (or is something else by that name, such as a
+// folder): it is cleared where that is safe and otherwise ignored, since the file is replaced in
+// one step anyway. The close never waits longer.
+class StoreLock
+{
+public:
+    explicit StoreLock(const QString &fileName)
+        : m_lock(fileName + QStringLiteral(".lock"))
+    {
+        if (m_lock.tryLock(WaitMs))
+            return;
+        // Only a lock that no living process holds goes (QLockFile checks that itself); a folder
+        // goes only when empty.
+        if (!m_lock.removeStaleLockFile())
+            QDir().rmdir(fileName + QStringLiteral(".lock"));
+        m_lock.tryLock(0);
+    }
+
+private:
+    static constexpr int WaitMs = 1000;
+    QLockFile m_lock;
+};
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes `bytes` to a new file beside `fileName` and puts it in place of the old one. Every step
+// is checked: a write that only filled a buffer, a flush that found the disk full, a file shorter
+// than what was written; on any of them the new file goes and the old one stays as it was.
+QString replaceFile(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile file(fileName);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    QString failure;
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        failure = file.errorString();
+    else if (file.size() != bytes.size())
+        failure = QStringLiteral("the new file is shorter than what was written");
+    else if (::fsync(file.handle()) != 0)
+        failure = errnoText(errno);
+    if (!failure.isEmpty()) {
+        file.cancelWriting();
+        file.commit(); // only removes the new file
+        return failure;
+    }
+    if (!file.commit())
+        return file.errorString();
+    // The rename itself reaches the disk with the folder.
+    const int folder = ::open(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
 }
 
 bool isDigit(char c)
@@ -134,34 +229,71 @@ std::optional<T> parseDecimal(const QString &text)
 } // namespace
 
 SettingsStore::SettingsStore(const QString &application, const QString &section)
-    : m_settings(std::make_unique<QSettings>(iniFormat(), QSettings::UserScope, application, application))
+    : m_fileName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + application
+                 + u'/' + application + QStringLiteral(".conf"))
     , m_section(section)
 {
     // The user's own file only: no system-wide file fills in keys that the user's file lacks.
-    m_settings->setFallbacksEnabled(false);
+    m_keys = load();
 }
 
 SettingsStore::~SettingsStore()
 {
-    if (!m_written)
-        return;
-    m_settings->sync();
-    // The file is replaced only once it has been written whole; until then the old one stands.
-    if (m_settings->status() != QSettings::NoError)
-        std::fprintf(stderr, "specklet: could not save the settings to %s\n",
-                     qPrintable(m_settings->fileName()));
+    if (!m_changes.isEmpty() && !m_saved)
+        save();
+}
+
+SettingsStore::Keys SettingsStore::load()
+{
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Never more than a settings file can be: a huge foreign file is not read into memory.
+    const QByteArray bytes = file.read(MaxFileSize + 1);
+    file.close();
+    QString why = bytes.size() > MaxFileSize ? QStringLiteral("far too large") : notSettings(bytes);
+    if (!why.isEmpty()) {
+        setAside(m_fileName, why);
+        return {};
+    }
+    return parseIni(QString::fromUtf8(bytes));
 }
 
 QString SettingsStore::read(const QString &key, const QString &defaultText) const
 {
-    const QVariant value = m_settings->value(m_section + u'/' + key);
-    return value.isValid() ? value.toString() : defaultText;
+    const auto it = m_keys.constFind(m_section + u'/' + key);
+    return it != m_keys.cend() ? *it : defaultText;
 }
 
 void SettingsStore::write(const QString &key, const QString &text)
 {
-    m_settings->setValue(m_section + u'/' + key, text);
-    m_written = true;
+    m_changes.insert(m_section + u'/' + key, text);
+    m_keys.insert(m_section + u'/' + key, text);
+    m_saved = false;
+}
+
+bool SettingsStore::save()
+{
+    m_saved = true;
+    QString failure;
+    if (!QDir().mkpath(QFileInfo(m_fileName).absolutePath())) {
+        failure = QStringLiteral("cannot create its folder");
+    } else {
+        const StoreLock lock(m_fileName);
+        // What the file holds now, with this visit's texts over it: keys that another copy wrote
+        // since this store was opened stay, the ones written here win.
+        Keys keys = load();
+        for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it)
+            keys.insert(it.key(), it.value());
+        failure = replaceFile(m_fileName, formatIni(keys));
+        if (failure.isEmpty())
+            m_keys = keys;
+    }
+    if (failure.isEmpty())
+        return true;
+    std::fprintf(stderr, "specklet: could not save the settings to %s: %s\n", qPrintable(m_fileName),
+                 qPrintable(failure));
+    return false;
 }
 
 QString textFromSingle(float value)

@@ -1,12 +1,10 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
-
-class QSettings;
 
 // The per-user settings store: texts addressed by application, section and key, kept in a
 // hand-editable INI file under the user's configuration folder
@@ -15,8 +13,13 @@ class QSettings;
 // One store object is one visit to the store. Reads see the file as it was when the object was
 // made; writes are collected and replace the whole file in one step when the object goes away, so a
 // crash, a full disk or a second copy of the program closing at the same moment never leaves a
-// file that mixes old and new values. When the file cannot be written, the previous one stays as it
-// was and one line naming the file goes to standard error.
+// file that mixes old and new values. Keys that other copies or the user added are kept.
+//
+// When the file cannot be written whole, the previous one stays exactly as it was and one line
+// naming the file goes to standard error. A file that is plainly not a settings file (far larger
+// than any real one, or not text) is moved aside under a dated name, with a line on standard
+// error, and the store starts afresh. A lock left behind by a copy that died is waited for a
+// second at most.
 class SettingsStore
 {
 public:
@@ -25,6 +28,9 @@ public:
     SettingsStore(const SettingsStore &) = delete;
     SettingsStore &operator=(const SettingsStore &) = delete;
 
+    // The file behind the store.
+    QString fileName() const { return m_fileName; }
+
     // The text stored under `key`, or `defaultText` when the key (or the whole section or file)
     // is absent.
     QString read(const QString &key, const QString &defaultText) const;
@@ -32,10 +38,23 @@ public:
     // Stores `text` under `key`, replacing any earlier text.
     void write(const QString &key, const QString &text);
 
+    // Writes what was stored so far to the file now, instead of when the store goes away; false
+    // (after the line on standard error) when the file could not be replaced.
+    bool save();
+
+    // Larger than this, a file is not a settings file: a real one holds a few hundred bytes.
+    static constexpr qint64 MaxFileSize = 1 << 20;
+
 private:
-    std::unique_ptr<QSettings> m_settings;
+    // Section/key -> text, as the file holds them.
+    using Keys = QMap<QString, QString>;
+    Keys load();
+
+    QString m_fileName;
     QString m_section;
-    bool m_written = false;
+    Keys m_keys;
+    Keys m_changes;
+    bool m_saved = false;
 };
 
 // How values are written as texts in the store, and read back. Every value written reads back as
