@@ -316,8 +316,13 @@ void fMain::keepOnScreen()
     const qint64 wholeArea = qint64(window.width()) * window.height();
     if (window.top() >= area.top() && 2 * shownArea >= wholeArea)
         return;
-    const int x = std::max(area.left(), std::min(window.left(), area.right() + 1 - window.width()));
-    const int y = std::max(area.top(), std::min(window.top(), area.bottom() + 1 - window.height()));
+    // The frame is not there yet: room is left for a usual one, so that the whole title bar and
+    // the borders show.
+    constexpr int TitleBar = 20;
+    constexpr int Border = 4;
+    const int x = std::max(area.left(), std::min(window.left(), area.right() + 1 - window.width() - 2 * Border));
+    const int y = std::max(area.top(),
+                           std::min(window.top(), area.bottom() + 1 - window.height() - TitleBar - Border));
     moveFrameTo({x, y});
 }
 
@@ -353,13 +358,17 @@ void fMain::showEvent(QShowEvent *event)
     // makes the manager put the frame's top-left corner there. The native window's size is set
     // first: the show that follows would otherwise bring it to the widget's size and, in doing so,
     // fall back to placing the client area.
+    bool mapping = false;
     if (!event->spontaneous()) {
         if (QWindow *handle = windowHandle(); handle && !handle->isVisible()) {
             handle->resize(size());
             handle->setFramePosition(pos());
+            mapping = true;
         }
     }
     QMainWindow::showEvent(event);
+    if (mapping)
+        platform::desktop().keepShown(this);
 }
 
 void fMain::Form_Load()
@@ -367,7 +376,20 @@ void fMain::Form_Load()
     ColourCaption = {QStringLiteral("RGB(Red,Green,Blue)"), QStringLiteral("HEX(Colour)"),
                      QStringLiteral("LONG(Colour)")};
 
-    // The bounds are worked out once, from the screen as it is now, through its size in twips.
+    computeBounds();
+    // The bounds follow the screen: docked to a larger monitor the new area can be picked at
+    // once, and after a shrink the next key brings the block back onto the screen.
+    platform::desktop().onScreenResized(this, [this] { computeBounds(); });
+
+    restoreSettings();
+
+    lColour->setCaption(ColourCaption[std::size_t(ColourState)]);
+    CaptureIt();
+}
+
+void fMain::computeBounds()
+{
+    // From the screen as it is now, through its size in twips.
     const QSize screenPixels = platform::desktop().screenSize();
     const float tppX = float(twipsPerPixelX());
     const float tppY = float(twipsPerPixelY());
@@ -381,11 +403,6 @@ void fMain::Form_Load()
     ScreenRect.left = 0;
     ScreenRect.right = platform::roundHalfEven(screenWidthTwips / tppX);
     ScreenRect.bottom = platform::roundHalfEven(screenHeightTwips / tppY);
-
-    restoreSettings();
-
-    lColour->setCaption(ColourCaption[std::size_t(ColourState)]);
-    CaptureIt();
 }
 
 void fMain::Form_Unload(std::int16_t &Cancel)

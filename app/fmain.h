@@ -64,7 +64,8 @@ public:
 
     // Read-only state: the readout format shown (0 RGB, 1 HEX, 2 LONG), its three captions and
     // values, the two switches, where the last drag move found the pointer, and the bounds worked
-    // out at start-up (DragClip's right and bottom are the furthest corner a block may have).
+    // out from the screen's size, at start-up and whenever it changes (DragClip's right and bottom
+    // are the furthest corner a block may have).
     std::int16_t colourState() const { return ColourState; }
     const std::array<QString, 3> &colourCaption() const { return ColourCaption; }
     const std::array<QString, 3> &colourValue() const { return ColourValue; }
@@ -126,6 +127,8 @@ private:
     void moveFrameTo(QPoint topLeft);
     // Brings a window placed out of reach back onto the nearest screen.
     void keepOnScreen();
+    // DragClip and ScreenRect from the screen's size now.
+    void computeBounds();
     // The settings: read back at start-up, written at every close.
     void restoreSettings();
     void saveSettings();

@@ -7,11 +7,31 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdio>
 
 namespace platform {
+
+void Desktop::onScreenResized(QObject *context, std::function<void()> changed)
+{
+    // Qt's screens follow the monitors; the whole screen is their union.
+    const auto follow = [context, changed](QScreen *screen) {
+        QObject::connect(screen, &QScreen::virtualGeometryChanged, context, [changed] { changed(); });
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        follow(screen);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, context, [follow, changed](QScreen *screen) {
+        follow(screen);
+        changed();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, context, [changed] { changed(); });
+}
+
+void Desktop::keepShown(QWidget *)
+{
+}
 
 void Desktop::setStaysOnTop(QWidget *window, bool on)
 {

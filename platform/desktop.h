@@ -10,7 +10,9 @@
 #include <QString>
 #include <QWindow>
 #include <cstdint>
+#include <functional>
 
+class QObject;
 class QWidget;
 
 namespace platform {
@@ -56,6 +58,15 @@ public:
 
     // The size of the whole screen in device pixels.
     virtual QSize screenSize() const = 0;
+
+    // Runs `changed` on the GUI thread, for as long as `context` lives, whenever the screen's size
+    // changes while the program runs (a monitor plugged in or out, another mode, a laptop docked);
+    // screenSize() has the new size by then.
+    virtual void onScreenResized(QObject *context, std::function<void()> changed);
+
+    // Makes sure that a window that was just shown does appear: a window manager starting at the
+    // same moment can lose the request to show it.
+    virtual void keepShown(QWidget *window);
 
     // Copies `area` of `window` into an image of exactly area.size(). The area is in the coordinates
     // of the window's client area, or of its outer frame when `withFrame` is set. Whatever of the area

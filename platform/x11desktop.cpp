@@ -1,6 +1,7 @@
 #include "x11desktop.h"
 
 #include "x11clipboard.h"
+#include "x11rootwatch.h"
 
 #include <QWidget>
 
@@ -26,6 +27,18 @@ WId X11Desktop::rootWindow() const
 QSize X11Desktop::screenSize() const
 {
     return m_display.screenSize();
+}
+
+void X11Desktop::onScreenResized(QObject *context, std::function<void()> changed)
+{
+    if (X11RootWatch *watch = m_display.rootWatch())
+        QObject::connect(watch, &X11RootWatch::resized, context, [changed] { changed(); });
+}
+
+void X11Desktop::keepShown(QWidget *window)
+{
+    if (X11RootWatch *watch = m_display.rootWatch())
+        watch->keepShown(window->windowHandle());
 }
 
 ScreenPixels X11Desktop::grabWindowArea(WId window, bool withFrame, const QRect &area)

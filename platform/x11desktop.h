@@ -22,6 +22,8 @@ public:
 
     WId rootWindow() const override;
     QSize screenSize() const override;
+    void onScreenResized(QObject *context, std::function<void()> changed) override;
+    void keepShown(QWidget *window) override;
     ScreenPixels grabWindowArea(WId window, bool withFrame, const QRect &area) override;
     ScreenPoint cursorPos() const override;
     bool confinePointer(QWidget *grabber, const EdgeRect &clip, const QImage &cursor,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "x11display.h"
 
+#include "x11rootwatch.h"
+
 #include <QGuiApplication>
 
 #include <X11/Xlib.h>
@@ -30,8 +32,19 @@ X11Display::X11Display()
     m_paletteDisplay = (cls == PseudoColor || cls == GrayScale) && m_colormapSize == 256;
 }
 
+X11RootWatch *X11Display::rootWatch() const
+{
+    if (!m_rootWatch && qApp)
+        m_rootWatch = new X11RootWatch(DisplayString(m_display),
+                                       {DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen)}, qApp);
+    return m_rootWatch;
+}
+
 QSize X11Display::screenSize() const
 {
+    // Xlib's own figure is the size when the connection was opened and never changes.
+    if (const X11RootWatch *watch = rootWatch())
+        return watch->size();
     return {DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen)};
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QPointer>
 #include <QSize>
 
 typedef struct _XDisplay Display;
@@ -23,8 +24,11 @@ public:
     int screen() const { return m_screen; }
     unsigned long root() const { return m_root; }
 
-    // The size of the root window in pixels.
+    // The size of the root window in pixels, as it is now.
     QSize screenSize() const;
+
+    // What follows the root window's changes; made on first use.
+    class X11RootWatch *rootWatch() const;
 
     // The root visual looks its colours up in a colormap.
     bool indexedVisual() const { return m_indexedVisual; }
@@ -40,6 +44,8 @@ private:
     bool m_indexedVisual = false;
     bool m_paletteDisplay = false;
     int m_colormapSize = 0;
+    // Owned by the application object: its socket notifier must go before the event dispatcher.
+    mutable QPointer<class X11RootWatch> m_rootWatch;
 };
 
 } // namespace platform

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Asked before the application object is made: why the windowing system the program is going to
+// use cannot be reached, or an empty text when it can (or when only Qt itself can tell). Qt's own
+// answer to a missing display is an abort with a core dump and advice to reinstall.
+QString displayProblem();
+
+} // namespace platform
