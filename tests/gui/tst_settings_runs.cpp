@@ -1,18 +1,28 @@
 // The settings across real runs of the program under a real window manager (openbox), each case
 // with a configuration folder of its own: changes made with real input survive a restart; every
 // way of closing writes the store; a garbled or unwritable store never breaks a run; a run that
-// is killed leaves the last close's file; of two copies the one that closes last wins.
+// is killed leaves the last close's file; of two copies the one that closes last wins. And what
+// users' desktops do to a store: a full disk, the signals of a shutdown or a closed terminal, a
+// lock left behind, a file that is not a store at all, a stored place off every screen.
 #include "storeprobe.h"
 #include "xtools.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSysInfo>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/statvfs.h>
+#include <sys/types.h>
 
 class SettingsRunsTest : public QObject
 {
@@ -28,11 +38,21 @@ private slots:
     void killedRunLeavesTheLastClosesFile();
     void lastCloseWins_data();
     void lastCloseWins();
+    void fullDiskKeepsTheOldStore();
+    void signalClosesLikeTheCloseBox_data();
+    void signalClosesLikeTheCloseBox();
+    void lockLeftBehindNeverHangsTheClose_data();
+    void lockLeftBehindNeverHangsTheClose();
+    void foreignFileIsSetAside_data();
+    void foreignFileIsSetAside();
+    void placeOffEveryScreenComesBack_data();
+    void placeOffEveryScreenComesBack();
 };
 
 namespace {
 
 constexpr int Patience = 30000; // milliseconds; the sanitizer build starts slowly
+constexpr int CloseBound = 15000; // far more than any close takes, far less than a stuck one
 
 double twipsPerPixel()
 {
@@ -128,9 +148,9 @@ public:
     }
 
     // Waits for the program to end by itself; true when it exited with status 0.
-    bool exitsCleanly()
+    bool exitsCleanly(int patience = Patience)
     {
-        if (!QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, Patience))
+        if (!QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, patience))
             return false;
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
@@ -142,6 +162,18 @@ public:
     }
 
     QByteArray standardError() { return m_process.readAllStandardError(); }
+    void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+    // The most memory the program has held so far, in bytes.
+    qint64 peakMemory() const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        return -1;
+    }
     QProcess &process() { return m_process; }
 
 private:
@@ -379,6 +411,214 @@ void SettingsRunsTest::lastCloseWins()
     late.closeBox();
     QVERIFY(late.exitsCleanly());
     QCOMPARE(storeprobe::readStore(config.path()), firstClosesFirst ? secondTexts : firstTexts);
+}
+
+namespace {
+
+// The files in the store's folder.
+QStringList storeFolder(const QString &configHome)
+{
+    return QDir(QFileInfo(storeprobe::storeFile(configHome)).absolutePath())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+const QByteArray SomeStore = "[Settings]\nTop=300\nLeft=600\nX1=100\nY1=100\nX2=131\nY2=131\nZoom=5\n";
+
+} // namespace
+
+void SettingsRunsTest::fullDiskKeepsTheOldStore()
+{
+    // A small file system of its own, filled up to one page: the lock takes that page and the new
+    // store finds the disk full.
+    QTemporaryDir dir;
+    const QString mountPoint = dir.path();
+    bool mounted = false;
+    testsupport::runTool(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint}, &mounted);
+    if (!mounted)
+        QSKIP("cannot mount a small tmpfs here (mounting needs root); the full disk goes untested");
+    const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint}); });
+    storeprobe::writeStore(SomeStore, mountPoint);
+    struct statvfs fs = {};
+    QCOMPARE(statvfs(QFile::encodeName(mountPoint).constData(), &fs), 0);
+    {
+        QFile filler(mountPoint + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        filler.write(QByteArray(qint64(fs.f_bavail - 1) * qint64(fs.f_frsize), 'x'));
+    }
+    QCOMPARE(statvfs(QFile::encodeName(mountPoint).constData(), &fs), 0);
+    QCOMPARE(fs.f_bavail, fsblkcnt_t(1));
+
+    Program run(mountPoint);
+    QVERIFY(run.start());
+    run.keys({"Right"}); // a change that cannot be kept
+    run.closeBox();
+    QVERIFY(run.exitsCleanly());
+    QCOMPARE(linesNaming(run.standardError(), storeprobe::storeFile(mountPoint)).size(), 1);
+    QCOMPARE(storeprobe::readStoreBytes(mountPoint), SomeStore);
+    QCOMPARE(storeFolder(mountPoint), QStringList{QStringLiteral("Specklet.conf")});
+}
+
+void SettingsRunsTest::signalClosesLikeTheCloseBox_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("twice");
+    QTest::newRow("SIGTERM (kill, a shutdown)") << SIGTERM << false;
+    QTest::newRow("SIGINT (Ctrl+C)") << SIGINT << false;
+    QTest::newRow("SIGHUP (the terminal closed)") << SIGHUP << false;
+    QTest::newRow("SIGTERM, then another while closing") << SIGTERM << true;
+}
+
+void SettingsRunsTest::signalClosesLikeTheCloseBox()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, twice);
+    QTemporaryDir config;
+    Program run(config.path());
+    QVERIFY(run.start());
+    run.keys({"Right", "Right"}); // to (1, 0)
+    run.keys({"Tab", "End"});
+    run.menu("alt+s", "a");
+    const QRect frame = testsupport::frameOnScreen(run.window());
+    run.signal(signal);
+    if (twice)
+        run.signal(signal);
+    QVERIFY(run.exitsCleanly());
+    QCOMPARE(storeprobe::readStore(config.path()), expectedTexts(frame, {1, 0, 32, 31}, 15, false, true, 0));
+    QCOMPARE(storeFolder(config.path()), QStringList{QStringLiteral("Specklet.conf")});
+}
+
+void SettingsRunsTest::lockLeftBehindNeverHangsTheClose_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<QString>("age");
+    QTest::addColumn<bool>("lockStays");
+    QTest::newRow("an empty folder, days old") << QStringLiteral("folder") << QStringLiteral("3 days ago") << false;
+    QTest::newRow("a folder with a file in it") << QStringLiteral("full folder") << QStringLiteral("3 days ago") << true;
+    // Recent: no age tells that it is stale, and its contents do not say whose it is.
+    QTest::newRow("a file of rubbish, just made") << QStringLiteral("rubbish") << QStringLiteral("now") << false;
+    QTest::newRow("a lock of a process that is gone") << QStringLiteral("dead process") << QStringLiteral("now") << false;
+}
+
+void SettingsRunsTest::lockLeftBehindNeverHangsTheClose()
+{
+    QFETCH(QString, lock);
+    QFETCH(QString, age);
+    QFETCH(bool, lockStays);
+    QTemporaryDir config;
+    storeprobe::writeStore(SomeStore, config.path());
+    const QString lockName = storeprobe::storeFile(config.path()) + QStringLiteral(".lock");
+    if (lock.endsWith(QLatin1String("folder"))) {
+        QVERIFY(QDir().mkdir(lockName));
+        if (lock == QLatin1String("full folder")) {
+            QFile inside(lockName + QStringLiteral("/inside"));
+            QVERIFY(inside.open(QIODevice::WriteOnly));
+        }
+    } else {
+        QFile file(lockName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lock == QLatin1String("rubbish") ? QByteArray("\xff\xfe\x01garbage\n\n\n")
+                                                   : QByteArray("999999999\nspecklet\n") + QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+    QProcess::execute(QStringLiteral("touch"), {"-d", age, lockName});
+
+    Program run(config.path());
+    QVERIFY(run.start());
+    run.keys({"Right"});
+    run.closeBox();
+    // A close that waits for such a lock until it looks stale waits for ever, or half a minute.
+    QVERIFY(run.exitsCleanly(CloseBound));
+    const QMap<QString, QString> saved = storeprobe::readStore(config.path());
+    QCOMPARE(saved.value("X1"), QStringLiteral("101"));
+    QCOMPARE(saved.value("Zoom"), QStringLiteral("5"));
+    QStringList expected{QStringLiteral("Specklet.conf")};
+    if (lockStays)
+        expected.append(QStringLiteral("Specklet.conf.lock"));
+    QCOMPARE(storeFolder(config.path()), expected);
+}
+
+void SettingsRunsTest::foreignFileIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("measure");
+    constexpr int Size = 50 << 20;
+    QByteArray lines;
+    lines.reserve(Size + 64);
+    for (int i = 0; lines.size() < Size; ++i)
+        lines += "[Section" + QByteArray::number(i % 977) + "]\nkey" + QByteArray::number(i) + "=some value\n";
+    QTest::newRow("50 MB of foreign lines") << lines << true;
+    QByteArray bytes(Size, '\0');
+    QRandomGenerator random(31);
+    random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), Size / 4);
+    QTest::newRow("50 MB of random bytes") << bytes << true;
+    QTest::newRow("a small file that is not text") << QByteArray("[Settings]\nX1=5\n\0\0\x01\x02", 20) << false;
+}
+
+void SettingsRunsTest::foreignFileIsSetAside()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, measure);
+    // What the program takes with a store of its own, for comparison.
+    qint64 baseline = 0;
+    if (measure) {
+        QTemporaryDir config;
+        Program run(config.path());
+        QVERIFY(run.start());
+        baseline = run.peakMemory();
+        run.closeBox();
+        QVERIFY(run.exitsCleanly());
+    }
+    QTemporaryDir config;
+    storeprobe::writeStore(file, config.path());
+    const QByteArray digest = QCryptographicHash::hash(file, QCryptographicHash::Sha1);
+    Program run(config.path());
+    QVERIFY(run.start());
+    if (measure) // nothing like the file's size was ever held
+        QVERIFY2(run.peakMemory() < baseline + (16 << 20),
+                 qPrintable(QStringLiteral("%1 MiB against %2 MiB").arg(run.peakMemory() >> 20).arg(baseline >> 20)));
+    run.keys({"Right"});
+    run.closeBox();
+    QVERIFY(run.exitsCleanly());
+
+    // A fresh store of the twelve keys, and the old file whole beside it under a dated name.
+    const QMap<QString, QString> saved = storeprobe::readStore(config.path());
+    QCOMPARE(saved.size(), 12);
+    QCOMPARE(saved.value("X1"), QStringLiteral("0"));
+    QVERIFY(storeprobe::readStoreBytes(config.path()).size() < 512);
+    const QStringList folder = storeFolder(config.path());
+    QCOMPARE(folder.size(), 2);
+    const QString aside = folder.value(0) == QLatin1String("Specklet.conf") ? folder.value(1) : folder.value(0);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Specklet\\.conf\\.broken-\\d{8}-\\d{6}$")).match(aside).hasMatch(),
+             qPrintable(aside));
+    QFile old(QFileInfo(storeprobe::storeFile(config.path())).absolutePath() + u'/' + aside);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(QCryptographicHash::hash(old.readAll(), QCryptographicHash::Sha1), digest);
+    const QByteArray errors = run.standardError();
+    QCOMPARE(linesNaming(errors, aside).size(), 1);
+}
+
+void SettingsRunsTest::placeOffEveryScreenComesBack_data()
+{
+    QTest::addColumn<QByteArray>("place");
+    // Left and top in twips on the 1024 x 768 screen (15 twips a pixel at 96 dots an inch).
+    QTest::newRow("far right, a monitor unplugged") << QByteArray("Left=25000\nTop=300");
+    QTest::newRow("above the screen") << QByteArray("Left=6000\nTop=-3000");
+    QTest::newRow("past the bottom right corner") << QByteArray("Left=15000\nTop=11400");
+    QTest::newRow("far left and below") << QByteArray("Left=-90000\nTop=90000");
+}
+
+void SettingsRunsTest::placeOffEveryScreenComesBack()
+{
+    QFETCH(QByteArray, place);
+    QTemporaryDir config;
+    storeprobe::writeStore("[Settings]\n" + place + "\n", config.path());
+    Program run(config.path());
+    QVERIFY(run.start());
+    // The whole frame, title bar and all, on the screen.
+    const QRect frame = testsupport::frameOnScreen(run.window());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("frame at %1, %2").arg(frame.x()).arg(frame.y())));
+    run.closeBox();
+    QVERIFY(run.exitsCleanly());
 }
 
 QTEST_MAIN(SettingsRunsTest)
