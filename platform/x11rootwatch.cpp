@@ -79,11 +79,9 @@ void X11RootWatch::readEvents()
                 size = QSize(configure->width, configure->height);
             break;
         }
-        case XCB_PROPERTY_NOTIFY: {
-            const auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
+        case XCB_PROPERTY_NOTIFY: // only the root's are selected
             rootChanged = true;
             break;
-        }
         default:
             break;
         }
@@ -107,11 +105,17 @@ void X11RootWatch::readEvents()
 
 void X11RootWatch::askToShowAgain()
 {
-    for (Shown &shown : m_windows) {
-        QWindow *window = shown.window;
-        if (!window || !window->isVisible() || window->visibility() == QWindow::Minimized
-            || shown.asked >= MaxAsks)
+    // A window is watched until it is shown or taken: after that, nothing here has any work.
+    for (auto it = m_windows.begin(); it != m_windows.end();) {
+        QWindow *window = it->window;
+        if (!window || it->asked >= MaxAsks) {
+            it = m_windows.erase(it);
             continue;
+        }
+        if (!window->isVisible() || window->visibility() == QWindow::Minimized) {
+            ++it;
+            continue;
+        }
         const xcb_window_t id = xcb_window_t(window->winId());
         xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
             m_connection, xcb_get_window_attributes(m_connection, id), nullptr);
@@ -121,10 +125,12 @@ void X11RootWatch::askToShowAgain()
             m_connection, xcb_get_property(m_connection, 0, id, m_wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
         const bool taken = state && state->type != XCB_NONE;
         std::free(state);
-        if (!unmapped || taken)
+        if (!unmapped || taken) {
+            it = m_windows.erase(it);
             continue;
-        // The size and place that Qt asked for went the same way as the request to map.
-        // In the device pixels of the X server, on a scaled desktop too.
+        }
+        // The size and place that Qt asked for went the same way as the request to map; in the
+        // device pixels of the X server, on a scaled desktop too.
         const QRect geometry = window->geometry();
         const qreal ratio = window->devicePixelRatio();
         const uint32_t values[] = {uint32_t(qRound(geometry.x() * ratio)), uint32_t(qRound(geometry.y() * ratio)),
@@ -135,7 +141,8 @@ void X11RootWatch::askToShowAgain()
                                  | XCB_CONFIG_WINDOW_HEIGHT,
                              values);
         xcb_map_window(m_connection, id);
-        ++shown.asked;
+        ++it->asked;
+        ++it;
     }
     xcb_flush(m_connection);
 }

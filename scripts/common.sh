@@ -8,7 +8,7 @@ SPECKLET_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SPECKLET_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libx11-dev libxcb1-dev libxcb-ewmh-dev libxfixes-dev libxres-dev libbenchmark-dev libgif-dev
-    xvfb xauth openbox xdotool wmctrl xclip x11-utils fonts-dejavu-core
+    xvfb xauth openbox xdotool wmctrl xclip x11-utils x11-xserver-utils fonts-dejavu-core
     dpkg-dev desktop-file-utils appstream lintian man-db
 )
 
