@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -316,13 +317,14 @@ void fMain::keepOnScreen()
     const qint64 wholeArea = qint64(window.width()) * window.height();
     if (window.top() >= area.top() && 2 * shownArea >= wholeArea)
         return;
-    // The frame is not there yet: room is left for a usual one, so that the whole title bar and
-    // the borders show.
-    constexpr int TitleBar = 20;
-    constexpr int Border = 4;
-    const int x = std::max(area.left(), std::min(window.left(), area.right() + 1 - window.width() - 2 * Border));
-    const int y = std::max(area.top(),
-                           std::min(window.top(), area.bottom() + 1 - window.height() - TitleBar - Border));
+    // Wholly means the frame that the window manager is going to put around it too (its borders
+    // would leave the end of the title bar off the edge); the window manager says in device pixels.
+    const QMargins frame = platform::desktop().frameMargins(this);
+    const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    const int frameWidth = int(std::ceil((frame.left() + frame.right()) / ratio));
+    const int frameHeight = int(std::ceil((frame.top() + frame.bottom()) / ratio));
+    const int x = std::max(area.left(), std::min(window.left(), area.right() + 1 - window.width() - frameWidth));
+    const int y = std::max(area.top(), std::min(window.top(), area.bottom() + 1 - window.height() - frameHeight));
     moveFrameTo({x, y});
 }
 
