@@ -76,7 +76,7 @@ fAbout::fAbout(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setWindowIcon(assets::aboutIcon());
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -126,7 +126,7 @@ void fAbout::createControls()
     pLogo->setFocusPolicy(Qt::StrongFocus);
     pLogo->setPixmap(iLogo[0]->pixmap());
 
-    bOk = new QPushButton(QStringLiteral("&Ok"), this);
+    bOk = new QPushButton(tr("&Ok"), this);
     bOk->setGeometry(OkRect);
     // Not the default button, and the box has no cancel button: Return and Escape pass it by.
     bOk->setAutoDefault(false);

@@ -20,14 +20,14 @@ namespace {
 // The colour value of a position that holds no pixel.
 constexpr std::int32_t NoColour = -1;
 
-constexpr std::array<QLatin1String, 3> CopiedCaption{QLatin1String("RGB Copied to cliboard"),
-                                                     QLatin1String("HEX Copied to cliboard"),
-                                                     QLatin1String("LONG Copied to cliboard")};
-// Shown instead when the clipboard did not take the value, so that nobody pastes an old one
-// believing it new.
-constexpr std::array<QLatin1String, 3> NotCopiedCaption{QLatin1String("RGB Copy failed"),
-                                                        QLatin1String("HEX Copy failed"),
-                                                        QLatin1String("LONG Copy failed")};
+// What the readout says after a copy, per format: taken, or not taken by the clipboard (shown so
+// that nobody pastes an old value believing it new).
+constexpr std::array<const char *, 3> CopiedCaption{QT_TRANSLATE_NOOP("fMain", "RGB Copied to cliboard"),
+                                                    QT_TRANSLATE_NOOP("fMain", "HEX Copied to cliboard"),
+                                                    QT_TRANSLATE_NOOP("fMain", "LONG Copied to cliboard")};
+constexpr std::array<const char *, 3> NotCopiedCaption{QT_TRANSLATE_NOOP("fMain", "RGB Copy failed"),
+                                                       QT_TRANSLATE_NOOP("fMain", "HEX Copy failed"),
+                                                       QT_TRANSLATE_NOOP("fMain", "LONG Copy failed")};
 
 // The colour value (red in the lowest byte, blue in the third) of the surface's pixel nearest to
 // (x, y), or NoColour when that pixel lies outside the surface. This runs on every pointer move,
@@ -95,7 +95,7 @@ void fMain::pView_MouseDown(std::int16_t Button, std::int16_t Shift, float x, fl
         clipboard->setText(ColourValue[state]);
         // Setting the clipboard reports nothing; whether the copy took is asked afterwards.
         const bool copied = platform::desktop().clipboardHoldsOwnText(ColourValue[state]);
-        lColour->setCaption(copied ? QString(CopiedCaption[state]) : QString(NotCopiedCaption[state]));
+        lColour->setCaption(tr(copied ? CopiedCaption[state] : NotCopiedCaption[state]));
     } else if (Button == 2) {
         lColour_Click();
     }

@@ -63,7 +63,7 @@ fMain::fMain(QWidget *parent)
                               | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                               | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("Specklet"));
+    setWindowTitle(tr("Specklet"));
     setWindowIcon(assets::mainIcon());
     // The layout was drawn for an 8-point font; larger defaults would not fit the fixed window. It
     // was drawn at 96 dots per inch, in pixels: where the desktop asks for a higher DPI and Qt does
@@ -108,7 +108,7 @@ void fMain::createControls()
     pColour->place(SwatchRect);
     pColour->setBackColor(Qt::black);
 
-    lColour = makeLabel(client, ColourLabelPos, QStringLiteral("RGB(Red,Green, Blue)"));
+    lColour = makeLabel(client, ColourLabelPos, tr("RGB(Red,Green, Blue)"));
 
     pView = new PictureBox(client);
     pView->place(ViewRect);
@@ -375,8 +375,7 @@ void fMain::showEvent(QShowEvent *event)
 
 void fMain::Form_Load()
 {
-    ColourCaption = {QStringLiteral("RGB(Red,Green,Blue)"), QStringLiteral("HEX(Colour)"),
-                     QStringLiteral("LONG(Colour)")};
+    ColourCaption = {tr("RGB(Red,Green,Blue)"), tr("HEX(Colour)"), tr("LONG(Colour)")};
 
     computeBounds();
     // The bounds follow the screen: docked to a larger monitor the new area can be picked at

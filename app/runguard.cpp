@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -35,6 +36,8 @@ extern "C" void onEndingSignal(int signal)
 // Set while the window is open and its settings have not been written by a close.
 fMain *unsavedWindow = nullptr;
 std::thread::id guiThread;
+// What saveOnExit says, put into the user's language beforehand: inside exit() nothing is looked up.
+QByteArray lostDisplayMessage;
 bool exitHookInstalled = false;
 
 // Runs inside exit(). A normal end has disarmed the guard by then; what is left is an exit from
@@ -49,7 +52,7 @@ void saveOnExit()
     if (!window || std::this_thread::get_id() != guiThread)
         return;
     unsavedWindow = nullptr;
-    std::fprintf(stderr, "specklet: the connection to the display was lost; saving the settings\n");
+    std::fputs(lostDisplayMessage.constData(), stderr);
     std::int16_t cancel = 0;
     window->Form_Unload(cancel);
     // What exit() would still do is close the display connections, each of which Xlib then finds
@@ -65,6 +68,8 @@ RunGuard::RunGuard(fMain &window)
 {
     guiThread = std::this_thread::get_id();
     unsavedWindow = &window;
+    lostDisplayMessage =
+        tr("specklet: the connection to the display was lost; saving the settings").toLocal8Bit() + '\n';
     // The window's close writes the settings itself; after it an exit has nothing to save.
     connect(qApp, &QGuiApplication::lastWindowClosed, this, [] { unsavedWindow = nullptr; });
     // Registered after the window was made, and so after what its settings code has first used:
@@ -75,7 +80,9 @@ RunGuard::RunGuard(fMain &window)
     }
 
     if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        std::perror("specklet: cannot watch for signals");
+        const int error = errno;
+        std::fprintf(stderr, "%s: %s\n", qPrintable(tr("specklet: cannot watch for signals")),
+                     std::strerror(error));
         return;
     }
     m_signals = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);

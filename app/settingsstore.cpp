@@ -77,15 +77,21 @@ QByteArray formatIni(const QMap<QString, QString> &keys)
     return text;
 }
 
+// One line for the user on standard error.
+void say(const QString &line)
+{
+    std::fputs(qPrintable(line + u'\n'), stderr);
+}
+
 // Why `bytes` cannot be a settings file, or nothing when it can.
 QString notSettings(const QByteArray &bytes)
 {
     if (bytes.contains('\0'))
-        return QStringLiteral("it holds NUL bytes");
+        return SettingsStore::tr("it holds NUL bytes");
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     (void)utf8.decode(bytes);
     if (utf8.hasError())
-        return QStringLiteral("it is not UTF-8 text");
+        return SettingsStore::tr("it is not UTF-8 text");
     return {};
 }
 
@@ -99,11 +105,10 @@ void setAside(const QString &fileName, const QString &why)
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = stem + u'-' + QString::number(n);
     if (QFile::rename(fileName, aside))
-        std::fprintf(stderr, "specklet: %s is not a settings file (%s); moved it to %s and started afresh\n",
-                     qPrintable(fileName), qPrintable(why), qPrintable(aside));
+        say(SettingsStore::tr("specklet: %1 is not a settings file (%2); moved it to %3 and started afresh")
+                .arg(fileName, why, aside));
     else
-        std::fprintf(stderr, "specklet: %s is not a settings file (%s); ignoring it\n", qPrintable(fileName),
-                     qPrintable(why));
+        say(SettingsStore::tr("specklet: %1 is not a settings file (%2); ignoring it").arg(fileName, why));
 }
 
 // Serialises the writers of one file across copies of the program. A lock that is not released
@@ -148,7 +153,7 @@ QString replaceFile(const QString &fileName, const QByteArray &bytes)
     if (file.write(bytes) != bytes.size() || !file.flush())
         failure = file.errorString();
     else if (file.size() != bytes.size())
-        failure = QStringLiteral("the new file is shorter than what was written");
+        failure = SettingsStore::tr("the new file is shorter than what was written");
     else if (::fsync(file.handle()) != 0)
         failure = errnoText(errno);
     if (!failure.isEmpty()) {
@@ -251,7 +256,7 @@ SettingsStore::Keys SettingsStore::load()
     // Never more than a settings file can be: a huge foreign file is not read into memory.
     const QByteArray bytes = file.read(MaxFileSize + 1);
     file.close();
-    QString why = bytes.size() > MaxFileSize ? QStringLiteral("far too large") : notSettings(bytes);
+    QString why = bytes.size() > MaxFileSize ? tr("far too large") : notSettings(bytes);
     if (!why.isEmpty()) {
         setAside(m_fileName, why);
         return {};
@@ -277,7 +282,7 @@ bool SettingsStore::save()
     m_saved = true;
     QString failure;
     if (!QDir().mkpath(QFileInfo(m_fileName).absolutePath())) {
-        failure = QStringLiteral("cannot create its folder");
+        failure = tr("cannot create its folder");
     } else {
         const StoreLock lock(m_fileName);
         // What the file holds now, with this visit's texts over it: keys that another copy wrote
@@ -291,8 +296,7 @@ bool SettingsStore::save()
     }
     if (failure.isEmpty())
         return true;
-    std::fprintf(stderr, "specklet: could not save the settings to %s: %s\n", qPrintable(m_fileName),
-                 qPrintable(failure));
+    say(tr("specklet: could not save the settings to %1: %2").arg(m_fileName, failure));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QString>
 
@@ -22,6 +23,8 @@
 // second at most.
 class SettingsStore
 {
+    Q_DECLARE_TR_FUNCTIONS(SettingsStore)
+
 public:
     SettingsStore(const QString &application, const QString &section);
     ~SettingsStore();

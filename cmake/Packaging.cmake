@@ -3,7 +3,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME specklet)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Specklet maintainers <specklet@example.org>")
+set(CPACK_PACKAGE_CONTACT "${SPECKLET_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen magnifier and colour reader for icon drawing")
 # Lines as the control file keeps them: Debian tools show them as written, unwrapped.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -18,10 +18,15 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     ""
     "Specklet reads the X11 screen; on a Wayland desktop it runs through XWayland.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# Stripped as Debian strips its packages' programs: by cmake/StripLikeDebian.cmake, not by
+# CPACK_STRIP_FILES, which leaves the compiler's notes in.
+set(CPACK_SPECKLET_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StripLikeDebian.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own catalogues, for its standard texts in the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "backend.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace platform {
@@ -41,12 +42,14 @@ BackendChoice chooseBackend(const QString &forced, const std::function<bool(Back
         if (forced.compare(backendName(b), Qt::CaseInsensitive) == 0) {
             if (isUsable(b))
                 return {b, {}};
-            return {automatic, QStringLiteral("specklet: SPECKLET_BACKEND=%1 cannot be used here; using %2")
+            return {automatic, QCoreApplication::translate(
+                                    "platform", "specklet: SPECKLET_BACKEND=%1 cannot be used here; using %2")
                                    .arg(forced, backendName(automatic))};
         }
         names.append(backendName(b));
     }
-    return {automatic, QStringLiteral("specklet: SPECKLET_BACKEND=%1 names no backend (%2); using %3")
+    return {automatic, QCoreApplication::translate(
+                            "platform", "specklet: SPECKLET_BACKEND=%1 names no backend (%2); using %3")
                            .arg(forced, names.join(QStringLiteral(", ")), backendName(automatic))};
 }
 

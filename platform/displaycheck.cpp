@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "displaycheck.h"
 
-#include <QByteArray>
+#include "x11display.h"
 
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -21,8 +25,19 @@ QString displayProblem()
     if (!failed)
         return {};
     if (name.isEmpty())
-        return QStringLiteral("cannot open the display: DISPLAY is not set");
-    return QStringLiteral("cannot open the display \"%1\"").arg(QString::fromLocal8Bit(name));
+        return QCoreApplication::translate("platform", "cannot open the display: DISPLAY is not set");
+    return QCoreApplication::translate("platform", "cannot open the display \"%1\"")
+        .arg(QString::fromLocal8Bit(name));
+}
+
+bool displayCanDrawWindows()
+{
+    // Qt's windows take the screen's default visual.
+    Display *display = X11Display::qtDisplay();
+    if (!display)
+        return true;
+    const int cls = DefaultVisual(display, DefaultScreen(display))->c_class;
+    return cls == TrueColor || cls == DirectColor;
 }
 
 } // namespace platform

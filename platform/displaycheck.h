@@ -10,4 +10,9 @@ namespace platform {
 // answer to a missing display is an abort with a core dump and advice to reinstall.
 QString displayProblem();
 
+// Asked once the application object is made: whether Qt can draw windows on its display. Qt draws
+// a window into an image of the window's own pixel format and has none for pixels that are
+// indexes into a palette: on an 8-bit palette X display every paint fails.
+bool displayCanDrawWindows();
+
 } // namespace platform

@@ -9,7 +9,8 @@ SPECKLET_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libx11-dev libxcb1-dev libxcb-ewmh-dev libxfixes-dev libxres-dev libbenchmark-dev libgif-dev
     xvfb xauth openbox xdotool wmctrl xclip x11-utils x11-xserver-utils fonts-dejavu-core
-    dpkg-dev desktop-file-utils appstream lintian man-db
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+    dpkg-dev desktop-file-utils appstream lintian man-db devscripts
 )
 
 # Installs whatever of SPECKLET_PACKAGES is missing: as root directly, otherwise through sudo; when

@@ -146,8 +146,12 @@ private slots:
     void control();
     void contents_data();
     void contents();
+    void fields_data();
+    void fields();
     void desktopEntryNamesInstalledFiles();
     void metainfoMatchesPackage();
+    void commandLine_data();
+    void commandLine();
     void installedProgramStarts();
 
 private:
@@ -203,7 +207,7 @@ void PackageTest::contents_data()
     QTest::addColumn<QSize>("imageSize"); // for pictures: the size a theme lookup relies on
     QTest::newRow("program") << "usr/bin/specklet" << QSize();
     QTest::newRow("desktop entry") << "usr/share/applications/specklet.desktop" << QSize();
-    QTest::newRow("metainfo") << "usr/share/metainfo/org.example.specklet.metainfo.xml" << QSize();
+    QTest::newRow("metainfo") << "usr/share/metainfo/" SPECKLET_APPSTREAM_ID ".metainfo.xml" << QSize();
     QTest::newRow("icon 32") << "usr/share/icons/hicolor/32x32/apps/specklet.png" << QSize(32, 32);
     QTest::newRow("icon 256") << "usr/share/icons/hicolor/256x256/apps/specklet.png" << QSize(256, 256);
     QTest::newRow("icon scalable") << "usr/share/icons/hicolor/scalable/apps/specklet.svg" << QSize();
@@ -230,6 +234,39 @@ void PackageTest::contents()
     }
 }
 
+void PackageTest::fields_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("pattern"); // a multi-line regular expression the file must match
+    const QString copyright = QStringLiteral("usr/share/doc/specklet/copyright");
+    const QString metainfo = QStringLiteral("usr/share/metainfo/" SPECKLET_APPSTREAM_ID ".metainfo.xml");
+    const QString entry = QStringLiteral("usr/share/applications/specklet.desktop");
+    // Debian's machine-readable form: the header, one paragraph for every file, and the licence
+    // text in a paragraph of its own.
+    QTest::newRow("copyright format")
+        << copyright << "\\AFormat: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n";
+    QTest::newRow("copyright of every file") << copyright << "^Files: \\*\nCopyright: [^\n]+\nLicense: MIT\n";
+    QTest::newRow("copyright licence text")
+        << copyright << "^License: MIT\n Permission is hereby granted, free of charge,";
+    QTest::newRow("AppStream project licence") << metainfo << "<project_license>MIT</project_license>";
+    QTest::newRow("AppStream home page") << metainfo << "<url type=\"homepage\">https?://[^<]+</url>";
+    QTest::newRow("AppStream German name") << metainfo << "<name xml:lang=\"de\">Specklet</name>";
+    QTest::newRow("AppStream German summary") << metainfo << "<summary xml:lang=\"de\">[^<]+</summary>";
+    QTest::newRow("desktop entry German name") << entry << "^Name\\[de\\]=Specklet$";
+    QTest::newRow("desktop entry German comment") << entry << "^Comment\\[de\\]=[^\n]+$";
+}
+
+void PackageTest::fields()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, pattern);
+    QFile file(root(path));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(QRegularExpression(pattern, QRegularExpression::MultilineOption).match(text).hasMatch(),
+             qPrintable(path + ": " + pattern));
+}
+
 void PackageTest::desktopEntryNamesInstalledFiles()
 {
     // A menu entry whose command or icon the package does not provide shows up broken or blank.
@@ -244,7 +281,7 @@ void PackageTest::desktopEntryNamesInstalledFiles()
 
 void PackageTest::metainfoMatchesPackage()
 {
-    QFile file(root(QStringLiteral("usr/share/metainfo/org.example.specklet.metainfo.xml")));
+    QFile file(root(QStringLiteral("usr/share/metainfo/" SPECKLET_APPSTREAM_ID ".metainfo.xml")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString xml = QString::fromUtf8(file.readAll());
     // Software centres start the program through the desktop entry the metadata names.
@@ -254,6 +291,65 @@ void PackageTest::metainfoMatchesPackage()
         QRegularExpression(QStringLiteral("<release version=\"([^\"]+)\"")).match(xml);
     QVERIFY(release.hasMatch());
     QCOMPARE(release.captured(1), QStringLiteral(SPECKLET_VERSION));
+}
+
+void PackageTest::commandLine_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out"); // regular expressions for the whole of standard output
+    QTest::addColumn<QString>("err"); // and of standard error
+    const QString none = QStringLiteral("\\A\\z");
+    const QString hint = QStringLiteral("Try 'specklet --help' for more information.\n\\z");
+    QTest::newRow("--help") << "C" << QStringList{"--help"} << 0
+                            << "\\AUsage: \\S*specklet \\[options\\]\n"
+                               "Shows a 32 x 32 block of the screen enlarged and reads the colour of its pixels.\n"
+                               "(.|\n)*-h, --help (.|\n)*-v, --version +Displays version information.\n\\z"
+                            << none;
+    QTest::newRow("-h") << "C" << QStringList{"-h"} << 0 << "\\AUsage: " << none;
+    QTest::newRow("--version") << "C" << QStringList{"--version"} << 0 << "\\Aspecklet " SPECKLET_VERSION "\n\\z"
+                               << none;
+    QTest::newRow("-v") << "C" << QStringList{"-v"} << 0 << "\\Aspecklet " SPECKLET_VERSION "\n\\z" << none;
+    QTest::newRow("unknown option")
+        << "C" << QStringList{"--frobnicate"} << 2 << none << "\\Aspecklet: Unknown option 'frobnicate'.\n" + hint;
+    QTest::newRow("unknown short option")
+        << "C" << QStringList{"-x"} << 2 << none << "\\Aspecklet: Unknown option 'x'.\n" + hint;
+    QTest::newRow("an argument")
+        << "C" << QStringList{"picture.png"} << 2 << none << "\\Aspecklet: unexpected argument 'picture.png'\n" + hint;
+    // The catalogues are built into the program (Specklet's) or come from Qt (the options).
+    QTest::newRow("--help in German")
+        << "de_DE.UTF-8" << QStringList{"--help"} << 0
+        << "\\AAufruf: \\S*specklet \\[Optionen\\]\nZeigt einen Block (.|\n)*Zeigt Versionsinformation an.\n\\z"
+        << none;
+    QTest::newRow("unknown option in German")
+        << "de_DE.UTF-8" << QStringList{"--frobnicate"} << 2 << none
+        << "\\Aspecklet: Unbekannte Option 'frobnicate'.\nWeitere Informationen mit „specklet --help“.\n\\z";
+}
+
+void PackageTest::commandLine()
+{
+    QFETCH(QString, lang);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    // None of these may open the window: a window stays until it is closed, so a run that ends
+    // by itself showed none, and it leaves no settings behind.
+    const Run program = testsupport::runToEnd(
+        QStringLiteral("env"),
+        QStringList{QStringLiteral("-u"), QStringLiteral("LC_ALL"), QStringLiteral("-u"), QStringLiteral("LANGUAGE"),
+                    QStringLiteral("-u"), QStringLiteral("LC_MESSAGES"), QStringLiteral("LANG=") + lang,
+                    QStringLiteral("XDG_CONFIG_HOME=") + config.path(), root(QStringLiteral("usr/bin/specklet"))}
+            + arguments,
+        {}, 30000);
+    QCOMPARE(program.exitCode, exitCode);
+    const QString stdOut = QString::fromUtf8(program.out), stdErr = QString::fromUtf8(program.err);
+    QVERIFY2(QRegularExpression(out).match(stdOut).hasMatch(), qPrintable(stdOut));
+    QVERIFY2(QRegularExpression(err).match(stdErr).hasMatch(), qPrintable(stdErr));
+    QVERIFY(QDir(config.path()).isEmpty());
 }
 
 void PackageTest::installedProgramStarts()

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# cmake -DPACKAGE_DIR=DIR [-DQUIET=TRUE] -P check.cmake -- PROGRAM ARGS...
+# cmake -DPACKAGE_DIR=DIR [-DQUIET=TRUE] [-DSILENT=TRUE] -P check.cmake -- PROGRAM ARGS...
 # Runs one check on the package that deb.cmake left in DIR: @deb@ in ARGS stands for the .deb,
 # @root@ for the folder it was unpacked into. Fails when the program fails and, with QUIET, when
-# it writes anything to standard error.
+# it writes anything to standard error, with SILENT anything to standard output.
 set(command)
 set(after_separator FALSE)
 math(EXPR last "${CMAKE_ARGC} - 1")
@@ -33,6 +33,10 @@ string(STRIP "${err}" err)
 list(JOIN command " " shown)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${shown}\nexited with ${result}:\n${out}\n${err}")
+endif()
+string(STRIP "${out}" out)
+if(SILENT AND NOT out STREQUAL "")
+    message(FATAL_ERROR "${shown}\nsaid:\n${out}")
 endif()
 if(QUIET AND NOT err STREQUAL "")
     message(FATAL_ERROR "${shown}\nwrote to standard error:\n${err}")
