@@ -7,6 +7,7 @@
 #include "runguard.h"
 
 #include <QApplication>
+#include <QByteArrayView>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -14,6 +15,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <memory>
 
 namespace startup {
 
@@ -31,6 +33,17 @@ class Startup
 void printLine(std::FILE *stream, const QString &text)
 {
     std::fputs(qPrintable(text + QLatin1Char('\n')), stream);
+}
+
+// Whether the command line asks for nothing but an answer, --help or --version alone. That needs
+// no display, so it also answers where there is none: over a remote shell, or in a package build
+// that reads the help.
+bool asksOnlyForAnAnswer(int argc, char *argv[])
+{
+    if (argc != 2)
+        return false;
+    const QByteArrayView argument(argv[1]);
+    return argument == "-h" || argument == "--help" || argument == "-v" || argument == "--version";
 }
 
 int usageError(const QString &problem)
@@ -64,7 +77,8 @@ int run(int argc, char *argv[])
     // Specklet reads the X screen: on a Wayland desktop it runs through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    if (!platform::displayProblem().isEmpty()) {
+    const bool answerOnly = asksOnlyForAnAnswer(argc, argv);
+    if (!answerOnly && !platform::displayProblem().isEmpty()) {
         // Said in the user's language, which takes an application object; asked again so that it
         // comes through the catalogue.
         QCoreApplication core(argc, argv);
@@ -72,35 +86,37 @@ int run(int argc, char *argv[])
         printLine(stderr, QStringLiteral("specklet: ") + platform::displayProblem());
         return 1;
     }
-    // Qt takes its own options (-platform, -display, -style and the like) out of the command line
-    // here; what is left is Specklet's.
-    QApplication app(argc, argv);
-    loadTranslations(app);
+    // A window-system application takes Qt's own options (-platform, -display, -style and the
+    // like) out of the command line; what is left is Specklet's.
+    const std::unique_ptr<QCoreApplication> app = answerOnly ? std::make_unique<QCoreApplication>(argc, argv)
+                                                             : std::make_unique<QApplication>(argc, argv);
+    loadTranslations(*app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         Startup::tr("Shows a 32 x 32 block of the screen enlarged and reads the colour of its pixels."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    if (!parser.parse(QApplication::arguments()))
+    if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
-        return usageError(Startup::tr("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+        return usageError(
+            Startup::tr("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
     if (parser.isSet(help)) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }
     if (parser.isSet(QStringLiteral("help-all")))
-        parser.process(QApplication::arguments()); // prints the help with Qt's own options and exits
+        parser.process(QCoreApplication::arguments()); // prints the help with Qt's own options and exits
     if (parser.isSet(version)) {
-        printLine(stdout, QStringLiteral("specklet ") + QApplication::applicationVersion());
+        printLine(stdout, QStringLiteral("specklet ") + QCoreApplication::applicationVersion());
         return 0;
     }
 
     if (!platform::displayCanDrawWindows()) {
-        printLine(stderr, Startup::tr("specklet: this display shows its colours through a palette (8 bits per "
-                             "pixel), where Qt cannot draw a window; start the X server with 16 or "
-                             "24 bits per pixel"));
+        printLine(stderr, Startup::tr("specklet: this display shows its colours through a palette (8 bits "
+                                      "per pixel), where Qt cannot draw a window; start the X server "
+                                      "with 16 or 24 bits per pixel"));
         return 1;
     }
 

@@ -295,41 +295,48 @@ void PackageTest::metainfoMatchesPackage()
 
 void PackageTest::commandLine_data()
 {
-    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("environment"); // for env, before the program
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out"); // regular expressions for the whole of standard output
     QTest::addColumn<QString>("err"); // and of standard error
+    const QStringList C{QStringLiteral("LANG=C")};
+    const QStringList German{QStringLiteral("LANG=de_DE.UTF-8")};
+    // Nothing but an answer needs no display: over a remote shell, or in a package build.
+    const QStringList noDisplay{QStringLiteral("-u"), QStringLiteral("DISPLAY"), QStringLiteral("LANG=C")};
     const QString none = QStringLiteral("\\A\\z");
     const QString hint = QStringLiteral("Try 'specklet --help' for more information.\n\\z");
-    QTest::newRow("--help") << "C" << QStringList{"--help"} << 0
+    QTest::newRow("--help") << C << QStringList{"--help"} << 0
                             << "\\AUsage: \\S*specklet \\[options\\]\n"
                                "Shows a 32 x 32 block of the screen enlarged and reads the colour of its pixels.\n"
                                "(.|\n)*-h, --help (.|\n)*-v, --version +Displays version information.\n\\z"
                             << none;
-    QTest::newRow("-h") << "C" << QStringList{"-h"} << 0 << "\\AUsage: " << none;
-    QTest::newRow("--version") << "C" << QStringList{"--version"} << 0 << "\\Aspecklet " SPECKLET_VERSION "\n\\z"
+    QTest::newRow("-h") << C << QStringList{"-h"} << 0 << "\\AUsage: " << none;
+    QTest::newRow("--version") << C << QStringList{"--version"} << 0 << "\\Aspecklet " SPECKLET_VERSION "\n\\z"
                                << none;
-    QTest::newRow("-v") << "C" << QStringList{"-v"} << 0 << "\\Aspecklet " SPECKLET_VERSION "\n\\z" << none;
+    QTest::newRow("-v") << C << QStringList{"-v"} << 0 << "\\Aspecklet " SPECKLET_VERSION "\n\\z" << none;
+    QTest::newRow("--version without a display")
+        << noDisplay << QStringList{"--version"} << 0 << "\\Aspecklet " SPECKLET_VERSION "\n\\z" << none;
+    QTest::newRow("--help without a display") << noDisplay << QStringList{"--help"} << 0 << "\\AUsage: " << none;
     QTest::newRow("unknown option")
-        << "C" << QStringList{"--frobnicate"} << 2 << none << "\\Aspecklet: Unknown option 'frobnicate'.\n" + hint;
+        << C << QStringList{"--frobnicate"} << 2 << none << "\\Aspecklet: Unknown option 'frobnicate'.\n" + hint;
     QTest::newRow("unknown short option")
-        << "C" << QStringList{"-x"} << 2 << none << "\\Aspecklet: Unknown option 'x'.\n" + hint;
+        << C << QStringList{"-x"} << 2 << none << "\\Aspecklet: Unknown option 'x'.\n" + hint;
     QTest::newRow("an argument")
-        << "C" << QStringList{"picture.png"} << 2 << none << "\\Aspecklet: unexpected argument 'picture.png'\n" + hint;
+        << C << QStringList{"picture.png"} << 2 << none << "\\Aspecklet: unexpected argument 'picture.png'\n" + hint;
     // The catalogues are built into the program (Specklet's) or come from Qt (the options).
     QTest::newRow("--help in German")
-        << "de_DE.UTF-8" << QStringList{"--help"} << 0
+        << German << QStringList{"--help"} << 0
         << "\\AAufruf: \\S*specklet \\[Optionen\\]\nZeigt einen Block (.|\n)*Zeigt Versionsinformation an.\n\\z"
         << none;
     QTest::newRow("unknown option in German")
-        << "de_DE.UTF-8" << QStringList{"--frobnicate"} << 2 << none
+        << German << QStringList{"--frobnicate"} << 2 << none
         << "\\Aspecklet: Unbekannte Option 'frobnicate'.\nWeitere Informationen mit „specklet --help“.\n\\z";
 }
 
 void PackageTest::commandLine()
 {
-    QFETCH(QString, lang);
+    QFETCH(QStringList, environment);
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
@@ -341,8 +348,9 @@ void PackageTest::commandLine()
     const Run program = testsupport::runToEnd(
         QStringLiteral("env"),
         QStringList{QStringLiteral("-u"), QStringLiteral("LC_ALL"), QStringLiteral("-u"), QStringLiteral("LANGUAGE"),
-                    QStringLiteral("-u"), QStringLiteral("LC_MESSAGES"), QStringLiteral("LANG=") + lang,
-                    QStringLiteral("XDG_CONFIG_HOME=") + config.path(), root(QStringLiteral("usr/bin/specklet"))}
+                    QStringLiteral("-u"), QStringLiteral("LC_MESSAGES")}
+            + environment
+            + QStringList{QStringLiteral("XDG_CONFIG_HOME=") + config.path(), root(QStringLiteral("usr/bin/specklet"))}
             + arguments,
         {}, 30000);
     QCOMPARE(program.exitCode, exitCode);
