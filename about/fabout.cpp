@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fabout.h"
 
 #include "assets.h"

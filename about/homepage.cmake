@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # specklet_check_home_page(URL RESULT): sets RESULT to an empty string when URL may be the maker's
 # home page, otherwise to the reason it may not. The address is opened from the About box and
 # compiled into the program as a C string, so only a plain http or https address is taken: a host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About command: the About box, made on first use, shown modally.
 #include "fmain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour probe over the zoomed view: every pointer move reads the enlarged pixel under the
 // pointer into the swatch and the three readouts; a left click copies the readout shown, a right
 // click or a click on the readout switches between the formats.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drag picking: the left button held on the preview places the capture rectangle at the pointer.
 #include "fmain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fmain.h"
 
 #include "assets.h"

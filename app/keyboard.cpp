@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard nudging of the capture rectangle.
 #include "fmain.h"
 

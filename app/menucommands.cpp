@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu commands: leave, copy either view to the clipboard as a bitmap, and the two switches.
 // The switches are the window's own state; their menu items' check marks show it.
 #include "fmain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's settings: the twelve values that outlive a run, read back once at start-up and
 // written at every close.
 #include "fmain.h"

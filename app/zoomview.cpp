@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Capture and zoomed view: CaptureIt grabs the capture rectangle into the preview and stretches the
 // preview's centre over the zoomed view, cropped by the zoom level.
 #include "fmain.h"

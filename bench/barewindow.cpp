@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // specklet-bare: the least a Qt Widgets program does to put a window on the screen, a QLabel with
 // one line of text. Start-up times of Specklet are given relative to it.
 #include <QApplication>

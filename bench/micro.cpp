@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // specklet-bench: micro-benchmarks of the work behind one refresh tick and one probe, beside the X
 // server's own floor (a bare round trip and a bare 32 x 32 XGetImage of the root), all in one run.
 // It needs an X server of its own showing nothing else (scripts/bench starts one): it covers the

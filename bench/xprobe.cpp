@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // specklet-xprobe: looks at programs from outside, through Xlib alone, so that nothing in the
 // program under test has to report on itself.
 //

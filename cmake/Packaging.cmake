@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `cpack -G DEB` in a build folder makes specklet_<version>_<arch>.deb from the install rules.
 # Its dependencies come from dpkg-shlibdeps, so they name the libraries the program really links.
 set(CPACK_GENERATOR DEB)

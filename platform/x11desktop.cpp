@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "x11desktop.h"
 
 #include "x11clipboard.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by scripts/run, scripts/test and scripts/bench: the one list of Debian packages, the one
 # build step, and a private virtual X server with a session of its own. Source it; it defines
 # functions and changes nothing.

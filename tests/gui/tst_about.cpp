@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box on a virtual X server with a real window manager (openbox): where it opens, what
 // the window manager is told, how it closes and what does not close it, the home-page link, and
 // the main window's About command around it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drag picking from the preview, driven by real input through the X server (XTest, as xdotool
 // sends it) on a 1024 x 768 virtual screen covered by the test pattern: the confinement, the
 // buttons, the pointer image, and a pointer that another program holds. The pattern is shown by

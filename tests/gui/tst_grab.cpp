@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen grab against a window that paints a known pattern, on a 1024 x 768 virtual screen.
 #include "pattern.h"
 #include "screencapture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grab on a 256-colour palette display (an 8-bit PseudoColor virtual screen): the picture
 // carries a copy of the palette as it was at the moment of the grab.
 #include "screencapture.h"

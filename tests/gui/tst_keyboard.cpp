@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard nudging: the arrows, the clamp after every key, the ends of the 16-bit range, and the
 // window previewing each key before the control with the focus. Runs on 1024 x 768 and 1280 x 1024
 // virtual screens covered by the test pattern.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The magnifier window as it opens on a first run, its bounds, the zoomed view at every zoom level,
 // and captures that leave nothing behind. Runs on 1024 x 768 and on 1280 x 1024 virtual screens.
 #include "controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu commands on a virtual X server without a window manager: both copies as another program
 // pastes them, how they and a readout text replace each other on the clipboard, the auto-refresh
 // switch against a changing screen, Exit, and every item chosen through the real menus and keys.

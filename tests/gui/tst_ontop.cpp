@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On top under a real EWMH window manager (openbox) on a virtual X server: the window manager's
 // view of the window's state, read with xprop, follows the menu mark, and the window's frame stays
 // where it is and as big as it is; the window is never hidden for it.

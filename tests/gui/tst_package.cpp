@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The .deb as a user gets it: built from this build tree by cpack and unpacked by the test
 // tst_package_deb (the tools Debian and the desktops use check it in tests of their own), and the
 // program in it started on the virtual X server, where it must show its window with the names,

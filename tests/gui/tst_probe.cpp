@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour probe on a real X server: real pointer moves and clicks over a zoomed view of a real
 // grab, the copied text as another program reads it from the CLIPBOARD selection, a copy that
 // another program beats, and the probe pointer while a button held over the view drags it out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a picture box shows on the screen after its pixels change, or stay the same, in each way the
 // program changes them; what redrawing off the surface leaves in the surface and in copies of it;
 // and that the zoomed view, which a capture redraws only when what it is drawn from has changed,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's settings in this process, under a real window manager (openbox): what each store
 // restores at start-up, what every close writes, where the window's frame opens and that a save
 // after a restore writes the same texts again, and that no garbled store breaks start-up.

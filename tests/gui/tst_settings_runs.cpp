@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings across real runs of the program under a real window manager (openbox), each case
 // with a configuration folder of its own: changes made with real input survive a restart; every
 // way of closing writes the store; a garbled or unwritable store never breaks a run; a run that

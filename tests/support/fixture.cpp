@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // specklet-fixture [--backdrop | --sheet | --place X,Y,W,H] [--colour RRGGBB]
 // Shows the test pattern (or a solid colour) at a fixed place; --sheet is a backdrop showing a page
 // of icons instead. Reads commands from standard input, one a line: "colour RRGGBB" or "pattern".

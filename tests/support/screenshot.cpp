@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // specklet-screenshot FILE [--window ID] [--cursor]
 // Saves the screen as a PNG: all of it, or only the window ID with its window manager's frame.
 // --cursor draws the pointer in, as the user sees it (the X server leaves it out of every grab).

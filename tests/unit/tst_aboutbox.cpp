@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box without a display: its layout, the name and its shadow, the centring rule, and
 // the logo's frames across ticks and openings.
 #include "assets.h"

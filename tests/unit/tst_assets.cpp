@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed pictures: the GIF frames' block structure (the About box and the preview rely on
 // plain single-image GIFs), the icons' palettes, and the pointers' shapes against their hot spots.
 

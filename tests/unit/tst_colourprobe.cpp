@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour probe over the zoomed view, its readouts and the clipboard copy, driven through the
 // window's handlers on the offscreen platform; and the split of a colour value into its bytes.
 #include "controls.h"

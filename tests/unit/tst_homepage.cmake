@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DMODULE=about/homepage.cmake -P tst_homepage.cmake
 # The home-page check against addresses it must take and addresses it must refuse. The address is
 # opened from the About box and compiled into the program inside a C string.

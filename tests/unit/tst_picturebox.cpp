@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture box: its persistent surface, pictures drawn onto it, and the positions its mouse
 // events report.
 #include "picturebox.h"

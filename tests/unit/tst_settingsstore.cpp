@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings store on its own: the texts that values are written as and read back from, and the
 // file behind the store: where it lives, what a hand-edited one gives, what writing leaves in it,
 // and that a store of rubbish still opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The nearest-neighbour stretch against a pixel-by-pixel reference of its mapping, including areas
 // that reach beyond either image (whose pixels must be left alone) and sources it has to convert.
 #include "stretch.h"
