@@ -4,8 +4,12 @@
 
 #include "picturebox.h"
 
+#include "units.h"
+
 #include <QCursor>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace {
 // Button values as the preview reports them; in a move they are summed over every button held.
@@ -14,9 +18,11 @@ constexpr std::int16_t LeftButton = 1;
 
 void fMain::pTemp_MouseDown(std::int16_t Button, std::int16_t Shift, float x, float y)
 {
-    Q_UNUSED(Shift); Q_UNUSED(x); Q_UNUSED(y);
+    Q_UNUSED(Shift);
     if (Button != LeftButton)
         return;
+    m_dragPress = QPointF(x, y);
+    m_dragCorner = clampToDragClip({m_capture.X1, m_capture.Y1});
     pTemp->setMousePointer(PictureBox::CustomPointer);
     // The X server keeps the pointer where a whole block fits and shows the frame wherever the
     // pointer goes, also away from the preview. When another program holds the pointer this fails
@@ -27,12 +33,12 @@ void fMain::pTemp_MouseDown(std::int16_t Button, std::int16_t Shift, float x, fl
 
 void fMain::pTemp_MouseMove(std::int16_t Button, std::int16_t Shift, float x, float y)
 {
-    // The event's own position is relative to the preview; the block follows the pointer's hot
-    // spot on the screen, which the confinement keeps in bounds.
-    Q_UNUSED(Shift); Q_UNUSED(x); Q_UNUSED(y);
+    // The block follows the pointer's hot spot on the screen, which the confinement keeps in
+    // bounds.
+    Q_UNUSED(Shift);
     if (Button != LeftButton)
         return;
-    CursorPos = platform::desktop().cursorPos();
+    CursorPos = dragPointer(x, y);
     setBlockCorner(std::int16_t(CursorPos.x), std::int16_t(CursorPos.y));
     CaptureIt();
 }
@@ -47,4 +53,25 @@ void fMain::pTemp_MouseUp(std::int16_t Button, std::int16_t Shift, float x, floa
     pTemp->setMousePointer(PictureBox::DefaultPointer);
     // X11 keeps no confinement beyond a grab: ending it frees the pointer over the whole screen.
     platform::desktop().releasePointer();
+}
+
+// The hot spot's reach during a confined drag: the clip's right and bottom edges excluded.
+platform::ScreenPoint fMain::clampToDragClip(platform::ScreenPoint point) const
+{
+    return {std::clamp(point.x, DragClip.left, std::max(DragClip.left, DragClip.right - 1)),
+            std::clamp(point.y, DragClip.top, std::max(DragClip.top, DragClip.bottom - 1))};
+}
+
+platform::ScreenPoint fMain::dragPointer(float x, float y) const
+{
+    const platform::Desktop &desktop = platform::desktop();
+    if (desktop.knowsPointerPosition())
+        return desktop.cursorPos();
+    // Where the screen position of the pointer is not known (a Wayland client sees only its
+    // motion), the block moves as far as the pointer has since the press, in device pixels, and
+    // stays where a whole block fits, as the confinement would keep it.
+    const double ratio = devicePixelRatioF();
+    const std::int32_t dx = platform::roundHalfEven((x - m_dragPress.x()) * ratio);
+    const std::int32_t dy = platform::roundHalfEven((y - m_dragPress.y()) * ratio);
+    return clampToDragClip({m_dragCorner.x + dx, m_dragCorner.y + dy});
 }

@@ -4,6 +4,7 @@
 #include "desktop.h"
 
 #include <QMainWindow>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 
@@ -172,7 +173,16 @@ private:
     bool m_onTop = false;
     bool m_autoRefresh = false;
 
+    // Where the pointer is during a drag: on the screen where the platform can say, otherwise the
+    // block's corner at the press moved by the pointer's motion since (x, y in preview pixels).
+    platform::ScreenPoint dragPointer(float x, float y) const;
+    platform::ScreenPoint clampToDragClip(platform::ScreenPoint point) const;
+
     fAbout *m_about = nullptr;
+
+    // Where a drag began: the press in preview pixels, and the block's corner then.
+    QPointF m_dragPress;
+    platform::ScreenPoint m_dragCorner;
 
     // What the zoomed view was last drawn from: the two surfaces (by their cache keys, which change
     // with every write) and the two areas of the stretch. The same again draws the same view.

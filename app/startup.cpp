@@ -74,9 +74,6 @@ int run(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("specklet"));
     QApplication::setApplicationVersion(QStringLiteral(SPECKLET_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("specklet"));
-    // Specklet reads the X screen: on a Wayland desktop it runs through XWayland.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
     const bool answerOnly = asksOnlyForAnAnswer(argc, argv);
     if (!answerOnly && !platform::displayProblem().isEmpty()) {
         // Said in the user's language, which takes an application object; asked again so that it

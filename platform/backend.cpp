@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 // In order of preference: the Qt one is the fallback that works everywhere.
-constexpr Backend Preference[] = {Backend::X11, Backend::Qt};
+constexpr Backend Preference[] = {Backend::X11, Backend::Wayland, Backend::Qt};
 
 } // namespace
 
@@ -18,6 +18,8 @@ QString backendName(Backend backend)
     switch (backend) {
     case Backend::X11:
         return QStringLiteral("x11");
+    case Backend::Wayland:
+        return QStringLiteral("wayland");
     case Backend::Qt:
         return QStringLiteral("qt");
     }

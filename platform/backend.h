@@ -7,7 +7,7 @@
 
 namespace platform {
 
-enum class Backend { X11, Qt };
+enum class Backend { X11, Wayland, Qt };
 
 // The name SPECKLET_BACKEND gives a backend.
 QString backendName(Backend backend);

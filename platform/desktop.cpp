@@ -3,6 +3,7 @@
 
 #include "backend.h"
 #include "qtdesktop.h"
+#include "waylanddesktop.h"
 #include "x11desktop.h"
 
 #include <QClipboard>
@@ -71,7 +72,12 @@ Desktop &desktop()
     static Desktop *const instance = [] () -> Desktop * {
         const BackendChoice choice =
             chooseBackend(qEnvironmentVariable("SPECKLET_BACKEND"), [](Backend backend) {
-                return backend == Backend::X11 ? X11Desktop::isAvailable() : true;
+                switch (backend) {
+                case Backend::X11: return X11Desktop::isAvailable();
+                case Backend::Wayland: return WaylandDesktop::isAvailable();
+                case Backend::Qt: return true;
+                }
+                return false;
             });
         if (!choice.complaint.isEmpty())
             std::fprintf(stderr, "%s\n", qPrintable(choice.complaint));
@@ -79,6 +85,10 @@ Desktop &desktop()
         case Backend::X11: {
             static X11Desktop x11;
             return &x11;
+        }
+        case Backend::Wayland: {
+            static WaylandDesktop wayland;
+            return &wayland;
         }
         case Backend::Qt:
             break;

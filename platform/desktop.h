@@ -77,6 +77,10 @@ public:
     // The pointer's position on the screen, in device pixels.
     virtual ScreenPoint cursorPos() const = 0;
 
+    // Whether cursorPos() is the pointer's place on the screen. Where it is not (a Wayland client
+    // is not told), a drag can only follow the pointer's motion.
+    virtual bool knowsPointerPosition() const { return true; }
+
     // While the mouse button that went down on `grabber` is held, keeps the pointer inside `clip`
     // (its right and bottom edges excluded) and shows `cursor` (hot spot `hotSpot`) wherever the
     // pointer goes; the grabber keeps receiving the moves and the release. Returns false when the

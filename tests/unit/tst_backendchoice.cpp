@@ -21,31 +21,39 @@ private slots:
 void BackendChoiceTest::choice_data()
 {
     QTest::addColumn<QString>("forced");
-    QTest::addColumn<bool>("x11Usable");
+    QTest::addColumn<QString>("platform"); // the one backend besides Qt's that can run here, if any
     QTest::addColumn<Backend>("expected");
     QTest::addColumn<QString>("complaint"); // empty: none; otherwise a part of it
 
-    QTest::newRow("unset, on X11") << QString() << true << Backend::X11 << QString();
-    QTest::newRow("unset, elsewhere") << QString() << false << Backend::Qt << QString();
-    QTest::newRow("x11") << "x11" << true << Backend::X11 << QString();
-    QTest::newRow("qt on X11") << "qt" << true << Backend::Qt << QString();
-    QTest::newRow("any case") << "X11" << true << Backend::X11 << QString();
+    QTest::newRow("unset, on X11") << QString() << "x11" << Backend::X11 << QString();
+    QTest::newRow("unset, on Wayland") << QString() << "wayland" << Backend::Wayland << QString();
+    QTest::newRow("unset, elsewhere") << QString() << "" << Backend::Qt << QString();
+    QTest::newRow("x11") << "x11" << "x11" << Backend::X11 << QString();
+    QTest::newRow("wayland") << "wayland" << "wayland" << Backend::Wayland << QString();
+    QTest::newRow("qt on X11") << "qt" << "x11" << Backend::Qt << QString();
+    QTest::newRow("qt on Wayland") << "qt" << "wayland" << Backend::Qt << QString();
+    QTest::newRow("any case") << "X11" << "x11" << Backend::X11 << QString();
     QTest::newRow("x11 where it cannot run")
-        << "x11" << false << Backend::Qt << "SPECKLET_BACKEND=x11 cannot be used here; using qt";
+        << "x11" << "" << Backend::Qt << "SPECKLET_BACKEND=x11 cannot be used here; using qt";
+    QTest::newRow("wayland on X11")
+        << "wayland" << "x11" << Backend::X11 << "SPECKLET_BACKEND=wayland cannot be used here; using x11";
+    QTest::newRow("x11 on Wayland")
+        << "x11" << "wayland" << Backend::Wayland << "SPECKLET_BACKEND=x11 cannot be used here; using wayland";
     QTest::newRow("unknown, on X11")
-        << "gdi" << true << Backend::X11 << "SPECKLET_BACKEND=gdi names no backend (x11, qt); using x11";
-    QTest::newRow("unknown, elsewhere") << "gdi" << false << Backend::Qt << "; using qt";
-    QTest::newRow("not trimmed") << " qt" << true << Backend::X11 << "names no backend";
+        << "gdi" << "x11" << Backend::X11
+        << "SPECKLET_BACKEND=gdi names no backend (x11, wayland, qt); using x11";
+    QTest::newRow("unknown, elsewhere") << "gdi" << "" << Backend::Qt << "; using qt";
+    QTest::newRow("not trimmed") << " qt" << "x11" << Backend::X11 << "names no backend";
 }
 
 void BackendChoiceTest::choice()
 {
     QFETCH(QString, forced);
-    QFETCH(bool, x11Usable);
+    QFETCH(QString, platform);
     QFETCH(Backend, expected);
     QFETCH(QString, complaint);
     const platform::BackendChoice choice = platform::chooseBackend(forced, [&](Backend backend) {
-        return backend == Backend::X11 && x11Usable;
+        return backendName(backend) == platform;
     });
     QCOMPARE(choice.backend, expected);
     if (complaint.isEmpty()) {

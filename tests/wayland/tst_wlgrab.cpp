@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: MIT
+// The screen grab on a wlroots compositor (headless sway, one 1024 x 768 output) against another
+// client that shows the test pattern full-screen; how the output's transform and scale map onto
+// screen pixels; and what a grab does when the compositor cannot be read.
+#include "pattern.h"
+#include "screencapture.h"
+#include "wlrscreencopy.h"
+#include "wltools.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+using testsupport::patternColour;
+
+namespace {
+
+QImage grab(const QRect &area)
+{
+    return GrabScreenArea(std::int16_t(area.x()), std::int16_t(area.y()), std::int16_t(area.width()),
+                          std::int16_t(area.height()))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The pattern as the screen shows it in `area` when the client's pixel (x, y) covers `scale` x
+// `scale` screen pixels and the screen is `screen` large: black beyond it.
+QImage expectedPattern(const QRect &area, const QSize &screen, int scale = 1)
+{
+    QImage expected(area.size(), QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    const QRect onScreen = area.intersected(QRect(QPoint(0, 0), screen));
+    for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
+        for (int x = onScreen.left(); x <= onScreen.right(); ++x)
+            expected.setPixel(x - area.x(), y - area.y(), patternColour(x / scale, y / scale));
+    return expected;
+}
+
+// Everything this process writes to standard error while `run` runs.
+QByteArray standardErrorOf(const std::function<void()> &run)
+{
+    std::fflush(stderr);
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    const int saved = dup(STDERR_FILENO);
+    dup2(file.handle(), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    file.seek(0);
+    return file.readAll();
+}
+
+} // namespace
+
+class WaylandGrabTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void grabsScreenPixels_data();
+    void grabsScreenPixels();
+    void followsTheOutputsTransformAndScale_data();
+    void followsTheOutputsTransformAndScale();
+    void withoutACompositorReadsBlack();
+    void aCompositorThatGoesAwayReadsBlack();
+
+private:
+    testsupport::LineProcess m_fixture;   // the pattern, full-screen
+};
+
+void WaylandGrabTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    QVERIFY(m_fixture.start(QStringLiteral(SPECKLET_FIXTURE_PATH), {QStringLiteral("--backdrop")}));
+    // The client's pixels reach the screen with the compositor's next frame.
+    const QRect probe(100, 80, 32, 32);
+    QTRY_COMPARE_WITH_TIMEOUT(grab(probe), expectedPattern(probe, {1024, 768}), 10000);
+}
+
+void WaylandGrabTest::grabsScreenPixels_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("inside") << QRect(300, 200, 32, 32);
+    QTest::newRow("top-left block") << QRect(0, 0, 32, 32);
+    QTest::newRow("last block") << QRect(992, 736, 32, 32);
+    QTest::newRow("one past the right and bottom (MaxX, MaxY)") << QRect(993, 737, 32, 32);
+    QTest::newRow("half beyond the left and top") << QRect(-16, -20, 32, 32);
+    QTest::newRow("wholly beyond the right") << QRect(1100, 300, 32, 32);
+    QTest::newRow("at the 16-bit end") << QRect(32767 - 31, 32767 - 31, 32, 32);
+    QTest::newRow("not square") << QRect(500, 400, 61, 7);
+    QTest::newRow("the whole screen") << QRect(0, 0, 1024, 768);
+}
+
+void WaylandGrabTest::grabsScreenPixels()
+{
+    QFETCH(QRect, area);
+    QCOMPARE(grab(area), expectedPattern(area, {1024, 768}));
+}
+
+void WaylandGrabTest::followsTheOutputsTransformAndScale_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("turned 90") << "transform" << "90" << QSize(768, 1024) << 1;
+    QTest::newRow("turned 270") << "transform" << "270" << QSize(768, 1024) << 1;
+    QTest::newRow("mirrored and turned 180") << "transform" << "flipped-180" << QSize(1024, 768) << 1;
+    QTest::newRow("scale 2") << "scale" << "2" << QSize(1024, 768) << 2;
+}
+
+void WaylandGrabTest::followsTheOutputsTransformAndScale()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, value);
+    QFETCH(QSize, screen);
+    QFETCH(int, scale);
+    const QString normal = setting == QLatin1String("scale") ? QStringLiteral("1") : QStringLiteral("normal");
+    QVERIFY(testsupport::swaymsg({QStringLiteral("output"), QStringLiteral("HEADLESS-1"), setting, value}));
+    const auto restore = qScopeGuard([&] {
+        testsupport::swaymsg({QStringLiteral("output"), QStringLiteral("HEADLESS-1"), setting, normal});
+        m_fixture.send("pattern");
+    });
+    // Corners and edges of the turned screen show whether it is turned the right way.
+    const QList<QRect> areas = {QRect(0, 0, 32, 32), QRect(screen.width() - 32, 0, 32, 32),
+                                QRect(0, screen.height() - 32, 32, 32),
+                                QRect(screen.width() - 20, screen.height() - 20, 32, 32),
+                                QRect(333, 555, 40, 24)};
+    const auto matches = [&] {
+        // The client learns of its new size from the compositor and draws the pattern anew.
+        m_fixture.send("pattern");
+        for (const QRect &area : areas) {
+            if (grab(area) != expectedPattern(area, screen, scale))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(matches(), 10000);
+}
+
+void WaylandGrabTest::withoutACompositorReadsBlack()
+{
+    // Whatever goes wrong, the picture has the full size and is black, and the reason is said once.
+    platform::WlrScreencopy source("specklet-no-such-compositor");
+    QVERIFY(!source.isUsable());
+    QVERIFY(source.problem().contains(QLatin1String("connect")));
+    QImage first, second;
+    const QByteArray said = standardErrorOf([&] {
+        first = source.grab(QRect(10, 10, 32, 32));
+        second = source.grab(QRect(10, 10, 32, 32));
+    });
+    QImage black(32, 32, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QCOMPARE(first, black);
+    QCOMPARE(second, black);
+    QCOMPARE(said.count('\n'), 1);
+    QVERIFY2(said.contains("cannot read the screen"), said.constData());
+}
+
+void WaylandGrabTest::aCompositorThatGoesAwayReadsBlack()
+{
+    // A second compositor of our own, to be stopped while its screen is being read.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile config(dir.filePath(QStringLiteral("sway.conf")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("output HEADLESS-1 mode --custom 640x480@60Hz\nxwayland disable\n");
+    config.close();
+    const QDir runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    const QStringList before = runtime.entryList({QStringLiteral("wayland-*")}, QDir::System);
+
+    QProcess sway;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+    env.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+    env.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+    env.remove(QStringLiteral("SWAYSOCK"));
+    sway.setProcessEnvironment(env);
+    sway.setStandardOutputFile(QProcess::nullDevice());
+    sway.setStandardErrorFile(dir.filePath(QStringLiteral("sway.log")));
+    sway.start(QStringLiteral("sway"), {QStringLiteral("--config"), config.fileName()});
+    QVERIFY(sway.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        sway.kill();
+        sway.waitForFinished();
+    });
+    QString socket;
+    const auto newSocket = [&] {
+        for (const QString &name : runtime.entryList({QStringLiteral("wayland-*")}, QDir::System)) {
+            if (!before.contains(name) && !name.endsWith(QLatin1String(".lock")))
+                socket = name;
+        }
+        return !socket.isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(newSocket(), 10000);
+
+    QImage black(32, 32, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    std::unique_ptr<platform::WlrScreencopy> source;
+    QTRY_VERIFY_WITH_TIMEOUT((source = std::make_unique<platform::WlrScreencopy>(socket.toUtf8()),
+                              source->isUsable() && source->screenGeometry().size() == QSize(640, 480)),
+                             10000);
+    QCOMPARE(source->grab(QRect(0, 0, 32, 32)).size(), QSize(32, 32));
+
+    sway.terminate();
+    QVERIFY(sway.waitForFinished());
+    QImage after[3];
+    const QByteArray said = standardErrorOf([&] {
+        for (QImage &image : after)
+            image = source->grab(QRect(0, 0, 32, 32));
+    });
+    for (const QImage &image : after)
+        QCOMPARE(image, black);
+    QVERIFY(!source->isUsable());
+    QCOMPARE(said.count('\n'), 1);
+    QVERIFY2(said.contains("closed the connection"), said.constData());
+}
+
+QTEST_MAIN(WaylandGrabTest)
+#include "tst_wlgrab.moc"
