@@ -3,6 +3,7 @@
 
 #include "xtools.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,11 +26,14 @@ bool LineProcess::send(const QByteArray &command)
 
 QByteArray LineProcess::readLine(int timeoutMs)
 {
+    // This process's own events are handled meanwhile, as they come: input that the compositor
+    // sends to a window of ours arrives in the order a user would make it.
     const QDeadlineTimer deadline(timeoutMs);
     while (!m_process.canReadLine()) {
         if (m_process.state() != QProcess::Running || deadline.hasExpired())
             return {};
-        m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        m_process.waitForReadyRead(5);
     }
     return m_process.readLine().trimmed();
 }

@@ -1,5 +1,208 @@
 // SPDX-License-Identifier: MIT
+// The magnifier on a wlroots compositor (headless sway, one 1024 x 768 output), over another client
+// that shows the test pattern full-screen: the copies, the zoomed view and the probe read the
+// screen pixel for pixel; auto refresh follows a client that changes; a drag with real pointer
+// input picks the block; other programs paste what the program copied. The session places the
+// window at (640, 400), which a Wayland client cannot do itself.
+#include "fmain.h"
+#include "label.h"
+#include "pattern.h"
+#include "picturebox.h"
+#include "wltools.h"
+
+#include <QScrollBar>
 #include <QTest>
-class WaylandWindowTest : public QObject { Q_OBJECT };
+
+using testsupport::patternColour;
+
+namespace {
+
+constexpr QPoint WindowPlace(640, 400);
+constexpr QSize Screen(1024, 768);
+
+// The pattern in `area` as the screen shows it: black beyond the screen.
+QImage expectedPattern(const QRect &area)
+{
+    QImage expected(area.size(), QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    const QRect onScreen = area.intersected(QRect(QPoint(0, 0), Screen));
+    for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
+        for (int x = onScreen.left(); x <= onScreen.right(); ++x)
+            expected.setPixel(x - area.x(), y - area.y(), patternColour(x, y));
+    return expected;
+}
+
+std::int32_t colourValue(QRgb rgb)
+{
+    return std::int32_t(qRed(rgb)) | std::int32_t(qGreen(rgb)) << 8 | std::int32_t(qBlue(rgb)) << 16;
+}
+
+} // namespace
+
+class WaylandWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void copiesAndProbesTheBlock_data();
+    void copiesAndProbesTheBlock();
+    void autoRefreshFollowsAClientThatChanges();
+    void dragPicksTheBlock_data();
+    void dragPicksTheBlock();
+
+private:
+    void setCorner(int x, int y);
+    QPoint corner() const { return {m_window->X1, m_window->Y1}; }
+    // Where a point of `widget` lies on the screen.
+    QPoint onScreen(const QWidget *widget, QPoint pos) const
+    {
+        return WindowPlace + widget->mapTo(m_window.get(), pos);
+    }
+    QImage preview() const { return m_window->pTemp->surface().convertToFormat(QImage::Format_RGB32); }
+
+    testsupport::Fixture m_fixture;
+    testsupport::VirtualPointer m_pointer;
+    std::unique_ptr<fMain> m_window;
+};
+
+void WaylandWindowTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    // The compositor knows the window by its desktop file name, as it knows the installed program.
+    QGuiApplication::setDesktopFileName(QStringLiteral("specklet"));
+    QVERIFY(m_fixture.start());
+    QVERIFY(m_pointer.start());
+    m_window = std::make_unique<fMain>();
+    QCOMPARE(platform::desktop().screenSize(), Screen);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(testsupport::swayWindowRect(QStringLiteral("specklet")).topLeft(),
+                              WindowPlace, 10000);
+    // The pattern is on the screen once a grab shows it.
+    init();
+    setCorner(100, 80);
+    QTRY_COMPARE_WITH_TIMEOUT((m_window->CaptureIt(), preview()), expectedPattern({100, 80, 32, 32}), 10000);
+}
+
+void WaylandWindowTest::init()
+{
+    // A compositor that draws the pointer itself (as a headless one does) draws it into what is
+    // read, as it does into every screenshot: it waits over the window, away from every block.
+    QVERIFY(m_pointer.moveTo(onScreen(m_window->lHeightWidth, QPoint(4, 4))));
+    QTRY_VERIFY(m_window->underMouse());
+}
+
+void WaylandWindowTest::cleanupTestCase()
+{
+    m_window.reset();
+}
+
+void WaylandWindowTest::setCorner(int x, int y)
+{
+    m_window->X1 = std::int16_t(x);
+    m_window->Y1 = std::int16_t(y);
+    m_window->X2 = std::int16_t(x + 31);
+    m_window->Y2 = std::int16_t(y + 31);
+}
+
+void WaylandWindowTest::copiesAndProbesTheBlock_data()
+{
+    QTest::addColumn<QPoint>("block");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("zoom 0") << QPoint(100, 80) << 0;
+    QTest::newRow("zoom 8") << QPoint(100, 80) << 8;
+    QTest::newRow("zoom 15") << QPoint(100, 80) << 15;
+    QTest::newRow("one past the last block, black beyond the screen") << QPoint(993, 737) << 0;
+}
+
+void WaylandWindowTest::copiesAndProbesTheBlock()
+{
+    QFETCH(QPoint, block);
+    QFETCH(int, zoom);
+    setCorner(block.x(), block.y());
+    m_window->vZoom->setValue(zoom);
+    m_window->CaptureIt();
+    const QImage expected = expectedPattern(QRect(block, QSize(32, 32)));
+    QCOMPARE(preview(), expected);
+    const QImage view = testsupport::zoomedView(expected, zoom);
+    QCOMPARE(m_window->pView->surface().convertToFormat(QImage::Format_RGB32), view);
+
+    // The probe under the real pointer, then a click that copies its value for other programs.
+    PictureBox *pView = m_window->pView;
+    const QPoint drawing = pView->contentsRect().topLeft();
+    for (const QPoint at : {QPoint(0, 0), QPoint(70, 45), QPoint(127, 127)}) {
+        QVERIFY(m_pointer.moveTo(onScreen(pView, drawing + at)));
+        QTRY_COMPARE(m_window->ColourValue[2], QString::number(colourValue(view.pixel(at))));
+    }
+    QVERIFY(m_pointer.press() && m_pointer.release());
+    const QString copied = m_window->ColourValue[std::size_t(m_window->ColourState)];
+    QTRY_COMPARE(QString::fromUtf8(testsupport::wlPaste(QStringLiteral("text/plain;charset=utf-8"))), copied);
+
+    // Copy Icon: the block at true size, as another program pastes it.
+    m_window->mnuCopy_Click();
+    QImage pasted;
+    QTRY_VERIFY((pasted = QImage::fromData(testsupport::wlPaste(QStringLiteral("image/png")), "PNG"),
+                 !pasted.isNull()));
+    QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32), expected);
+}
+
+void WaylandWindowTest::autoRefreshFollowsAClientThatChanges()
+{
+    setCorner(200, 200);
+    m_window->vZoom->setValue(0);
+    m_window->mnuAutoRefresh_Click();
+    QVERIFY(m_window->mnuAutoRefresh->isChecked());
+    const auto restore = qScopeGuard([&] {
+        m_window->mnuAutoRefresh_Click();
+        m_fixture.send("pattern");
+    });
+    // Nothing but the refresh timer grabs meanwhile.
+    for (const QColor colour : {QColor(0x33, 0x66, 0x99), QColor(0x99, 0x66, 0x33)}) {
+        QVERIFY(m_fixture.send("colour " + colour.name().mid(1).toLatin1()));
+        QTRY_COMPARE(QColor(preview().pixel(0, 0)), colour);
+        QCOMPARE(QColor(preview().pixel(31, 31)), colour);
+        QTRY_COMPARE(QColor(m_window->pView->surface().pixel(64, 64)), colour);
+    }
+}
+
+void WaylandWindowTest::dragPicksTheBlock_data()
+{
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QPoint>("motion");
+    QTest::addColumn<QPoint>("picked");
+    // The compositor tells a client only how far the pointer went: the block moves as far.
+    QTest::newRow("down and right") << QPoint(300, 300) << QPoint(150, 100) << QPoint(450, 400);
+    QTest::newRow("up and left") << QPoint(300, 300) << QPoint(-120, -77) << QPoint(180, 223);
+    QTest::newRow("stops at the last block") << QPoint(900, 700) << QPoint(200, 200) << QPoint(992, 736);
+    QTest::newRow("stops at the top-left") << QPoint(100, 100) << QPoint(-200, -200) << QPoint(0, 0);
+    QTest::newRow("press and release") << QPoint(300, 300) << QPoint(0, 0) << QPoint(300, 300);
+}
+
+void WaylandWindowTest::dragPicksTheBlock()
+{
+    QFETCH(QPoint, start);
+    QFETCH(QPoint, motion);
+    QFETCH(QPoint, picked);
+    setCorner(start.x(), start.y());
+    m_window->CaptureIt();
+    PictureBox *pTemp = m_window->pTemp;
+    QVERIFY(m_pointer.moveTo(onScreen(pTemp, pTemp->rect().center())));
+    QVERIFY(m_pointer.press());
+    QTRY_COMPARE(pTemp->cursor().shape(), Qt::BitmapCursor);   // the frame shows during the drag
+    // Beyond the window the moves keep coming, to the preview that took the press.
+    for (int step = 1; step <= 4; ++step)
+        QVERIFY(m_pointer.moveBy(motion / 4));
+    QVERIFY(m_pointer.moveBy(motion - 4 * (motion / 4)));
+    QTRY_COMPARE(corner(), picked);
+    QCOMPARE(m_window->lTopLeft->caption(), QStringLiteral("%1, %2").arg(picked.x()).arg(picked.y()));
+    QVERIFY(m_pointer.release());
+    QTRY_COMPARE(pTemp->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(corner(), picked);
+    QCOMPARE(preview(), expectedPattern(QRect(picked, QSize(32, 32))));
+}
+
 QTEST_MAIN(WaylandWindowTest)
 #include "tst_wlwindow.moc"
