@@ -4,6 +4,7 @@
 // screen pixel for pixel; auto refresh follows a client that changes; a drag with real pointer
 // input picks the block; other programs paste what the program copied. The session places the
 // window at (640, 400), which a Wayland client cannot do itself.
+#include "controls.h"
 #include "fmain.h"
 #include "label.h"
 #include "pattern.h"
@@ -54,16 +55,21 @@ private slots:
     void dragPicksTheBlock();
 
 private:
-    void setCorner(int x, int y);
-    QPoint corner() const { return {m_window->X1, m_window->Y1}; }
+    void setCorner(int x, int y) { m_window->setBlockCorner(std::int16_t(x), std::int16_t(y)); }
+    QPoint corner() const { return {m_window->captureRect().X1, m_window->captureRect().Y1}; }
+    template <typename T>
+    T *control(const char *name) const { return testsupport::control<T>(*m_window, name); }
     // Where a point of `widget` lies on the screen.
     QPoint onScreen(const QWidget *widget, QPoint pos) const
     {
         return WindowPlace + widget->mapTo(m_window.get(), pos);
     }
-    QImage preview() const { return m_window->pTemp->surface().convertToFormat(QImage::Format_RGB32); }
+    QImage preview() const
+    {
+        return control<PictureBox>("pTemp")->surface().convertToFormat(QImage::Format_RGB32);
+    }
 
-    testsupport::Fixture m_fixture;
+    testsupport::LineProcess m_fixture;   // the pattern, full-screen
     testsupport::VirtualPointer m_pointer;
     std::unique_ptr<fMain> m_window;
 };
@@ -73,8 +79,8 @@ void WaylandWindowTest::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
     // The compositor knows the window by its desktop file name, as it knows the installed program.
     QGuiApplication::setDesktopFileName(QStringLiteral("specklet"));
-    QVERIFY(m_fixture.start());
-    QVERIFY(m_pointer.start());
+    QVERIFY(m_fixture.start(QStringLiteral(SPECKLET_FIXTURE_PATH), {QStringLiteral("--backdrop")}));
+    QVERIFY(m_pointer.start(QStringLiteral(SPECKLET_WLPOINTER_PATH), Screen));
     m_window = std::make_unique<fMain>();
     QCOMPARE(platform::desktop().screenSize(), Screen);
     m_window->show();
@@ -91,21 +97,13 @@ void WaylandWindowTest::init()
 {
     // A compositor that draws the pointer itself (as a headless one does) draws it into what is
     // read, as it does into every screenshot: it waits over the window, away from every block.
-    QVERIFY(m_pointer.moveTo(onScreen(m_window->lHeightWidth, QPoint(4, 4))));
+    QVERIFY(m_pointer.moveTo(onScreen(control<Label>("lHeightWidth"), QPoint(4, 4))));
     QTRY_VERIFY(m_window->underMouse());
 }
 
 void WaylandWindowTest::cleanupTestCase()
 {
     m_window.reset();
-}
-
-void WaylandWindowTest::setCorner(int x, int y)
-{
-    m_window->X1 = std::int16_t(x);
-    m_window->Y1 = std::int16_t(y);
-    m_window->X2 = std::int16_t(x + 31);
-    m_window->Y2 = std::int16_t(y + 31);
 }
 
 void WaylandWindowTest::copiesAndProbesTheBlock_data()
@@ -123,22 +121,22 @@ void WaylandWindowTest::copiesAndProbesTheBlock()
     QFETCH(QPoint, block);
     QFETCH(int, zoom);
     setCorner(block.x(), block.y());
-    m_window->vZoom->setValue(zoom);
+    control<QScrollBar>("vZoom")->setValue(zoom);
     m_window->CaptureIt();
     const QImage expected = expectedPattern(QRect(block, QSize(32, 32)));
     QCOMPARE(preview(), expected);
     const QImage view = testsupport::zoomedView(expected, zoom);
-    QCOMPARE(m_window->pView->surface().convertToFormat(QImage::Format_RGB32), view);
+    QCOMPARE(control<PictureBox>("pView")->surface().convertToFormat(QImage::Format_RGB32), view);
 
     // The probe under the real pointer, then a click that copies its value for other programs.
-    PictureBox *pView = m_window->pView;
+    auto *pView = control<PictureBox>("pView");
     const QPoint drawing = pView->contentsRect().topLeft();
     for (const QPoint at : {QPoint(0, 0), QPoint(70, 45), QPoint(127, 127)}) {
         QVERIFY(m_pointer.moveTo(onScreen(pView, drawing + at)));
-        QTRY_COMPARE(m_window->ColourValue[2], QString::number(colourValue(view.pixel(at))));
+        QTRY_COMPARE(m_window->colourValue()[2], QString::number(colourValue(view.pixel(at))));
     }
     QVERIFY(m_pointer.press() && m_pointer.release());
-    const QString copied = m_window->ColourValue[std::size_t(m_window->ColourState)];
+    const QString copied = m_window->colourValue()[std::size_t(m_window->colourState())];
     QTRY_COMPARE(QString::fromUtf8(testsupport::wlPaste(QStringLiteral("text/plain;charset=utf-8"))), copied);
 
     // Copy Icon: the block at true size, as another program pastes it.
@@ -152,9 +150,9 @@ void WaylandWindowTest::copiesAndProbesTheBlock()
 void WaylandWindowTest::autoRefreshFollowsAClientThatChanges()
 {
     setCorner(200, 200);
-    m_window->vZoom->setValue(0);
+    control<QScrollBar>("vZoom")->setValue(0);
     m_window->mnuAutoRefresh_Click();
-    QVERIFY(m_window->mnuAutoRefresh->isChecked());
+    QVERIFY(m_window->isAutoRefresh());
     const auto restore = qScopeGuard([&] {
         m_window->mnuAutoRefresh_Click();
         m_fixture.send("pattern");
@@ -164,7 +162,7 @@ void WaylandWindowTest::autoRefreshFollowsAClientThatChanges()
         QVERIFY(m_fixture.send("colour " + colour.name().mid(1).toLatin1()));
         QTRY_COMPARE(QColor(preview().pixel(0, 0)), colour);
         QCOMPARE(QColor(preview().pixel(31, 31)), colour);
-        QTRY_COMPARE(QColor(m_window->pView->surface().pixel(64, 64)), colour);
+        QTRY_COMPARE(QColor(control<PictureBox>("pView")->surface().pixel(64, 64)), colour);
     }
 }
 
@@ -188,7 +186,7 @@ void WaylandWindowTest::dragPicksTheBlock()
     QFETCH(QPoint, picked);
     setCorner(start.x(), start.y());
     m_window->CaptureIt();
-    PictureBox *pTemp = m_window->pTemp;
+    auto *pTemp = control<PictureBox>("pTemp");
     QVERIFY(m_pointer.moveTo(onScreen(pTemp, pTemp->rect().center())));
     QVERIFY(m_pointer.press());
     QTRY_COMPARE(pTemp->cursor().shape(), Qt::BitmapCursor);   // the frame shows during the drag
@@ -197,7 +195,7 @@ void WaylandWindowTest::dragPicksTheBlock()
         QVERIFY(m_pointer.moveBy(motion / 4));
     QVERIFY(m_pointer.moveBy(motion - 4 * (motion / 4)));
     QTRY_COMPARE(corner(), picked);
-    QCOMPARE(m_window->lTopLeft->caption(), QStringLiteral("%1, %2").arg(picked.x()).arg(picked.y()));
+    QCOMPARE(control<Label>("lTopLeft")->caption(), QStringLiteral("%1, %2").arg(picked.x()).arg(picked.y()));
     QVERIFY(m_pointer.release());
     QTRY_COMPARE(pTemp->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(corner(), picked);
