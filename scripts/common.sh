@@ -12,6 +12,7 @@ SPECKLET_PACKAGES=(
     xvfb xauth openbox xdotool wmctrl xclip x11-utils x11-xserver-utils fonts-dejavu-core
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     dpkg-dev desktop-file-utils appstream lintian man-db devscripts
+    libwayland-dev libwayland-bin wayland-protocols qt6-wayland sway wl-clipboard dbus-daemon
 )
 
 # Installs whatever of SPECKLET_PACKAGES is missing: as root directly, otherwise through sudo; when

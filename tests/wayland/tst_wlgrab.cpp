@@ -172,6 +172,10 @@ void WaylandGrabTest::aCompositorThatGoesAwayReadsBlack()
     // A second compositor of our own, to be stopped while its screen is being read.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    // The session says how it starts sway (as root: as another user, who must read the config).
+    QStringList command = qEnvironmentVariable("SPECKLET_WAYLAND_SWAY", QStringLiteral("sway"))
+                              .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
     QFile config(dir.filePath(QStringLiteral("sway.conf")));
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write("output HEADLESS-1 mode --custom 640x480@60Hz\nxwayland disable\n");
@@ -188,7 +192,9 @@ void WaylandGrabTest::aCompositorThatGoesAwayReadsBlack()
     sway.setProcessEnvironment(env);
     sway.setStandardOutputFile(QProcess::nullDevice());
     sway.setStandardErrorFile(dir.filePath(QStringLiteral("sway.log")));
-    sway.start(QStringLiteral("sway"), {QStringLiteral("--config"), config.fileName()});
+    config.setPermissions(config.permissions() | QFile::ReadOther);
+    const QString program = command.takeFirst();
+    sway.start(program, command << QStringLiteral("--config") << config.fileName());
     QVERIFY(sway.waitForStarted());
     const auto stop = qScopeGuard([&] {
         sway.kill();
