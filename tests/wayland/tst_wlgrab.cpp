@@ -180,7 +180,8 @@ void WaylandGrabTest::aCompositorThatGoesAwayReadsBlack()
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write("output HEADLESS-1 mode --custom 640x480@60Hz\nxwayland disable\n");
     config.close();
-    const QDir runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    const QDir runtime(qEnvironmentVariable("SPECKLET_WAYLAND_SWAY_RUNTIME",
+                                            qEnvironmentVariable("XDG_RUNTIME_DIR")));
     const QStringList before = runtime.entryList({QStringLiteral("wayland-*")}, QDir::System);
 
     QProcess sway;
@@ -189,6 +190,7 @@ void WaylandGrabTest::aCompositorThatGoesAwayReadsBlack()
     env.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
     env.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
     env.remove(QStringLiteral("SWAYSOCK"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     sway.setProcessEnvironment(env);
     sway.setStandardOutputFile(QProcess::nullDevice());
     sway.setStandardErrorFile(dir.filePath(QStringLiteral("sway.log")));
@@ -204,7 +206,7 @@ void WaylandGrabTest::aCompositorThatGoesAwayReadsBlack()
     const auto newSocket = [&] {
         for (const QString &name : runtime.entryList({QStringLiteral("wayland-*")}, QDir::System)) {
             if (!before.contains(name) && !name.endsWith(QLatin1String(".lock")))
-                socket = name;
+                socket = runtime.filePath(name);
         }
         return !socket.isEmpty();
     };
