@@ -3,7 +3,6 @@
 #include "fmain.h"
 
 #include "picturebox.h"
-
 #include "units.h"
 
 #include <QCursor>
@@ -70,7 +69,7 @@ platform::ScreenPoint fMain::dragPointer(float x, float y) const
     // Where the screen position of the pointer is not known (a Wayland client sees only its
     // motion), the block moves as far as the pointer has since the press, in device pixels, and
     // stays where a whole block fits, as the confinement would keep it.
-    const double ratio = devicePixelRatioF();
+    const double ratio = pTemp->devicePixelsPerPixel();
     const std::int32_t dx = platform::roundHalfEven((x - m_dragPress.x()) * ratio);
     const std::int32_t dy = platform::roundHalfEven((y - m_dragPress.y()) * ratio);
     return clampToDragClip({m_dragCorner.x + dx, m_dragCorner.y + dy});

@@ -46,6 +46,9 @@ public:
 
     float scaleWidth() const { return float(m_surface.width()); }
     float scaleHeight() const { return float(m_surface.height()); }
+    // How many device pixels a side each surface pixel takes on the screen (1 for DevicePixels):
+    // a mouse position in surface pixels times this is one in device pixels.
+    int devicePixelsPerPixel() const;
 
     // Repaints the surface with the background colour and `picture` at its top-left corner.
     void setPicture(const QImage &picture);
@@ -99,10 +102,8 @@ private:
     QSize deviceSize() const;
     // The top-left corner of the drawing area in device pixels of the top-level window.
     QPoint drawingAreaOrigin() const;
-    // Where the surface's pixel (0, 0) is drawn, in device pixels of the top-level window, and how
-    // many device pixels a side each surface pixel takes there (1 for DevicePixels).
+    // Where the surface's pixel (0, 0) is drawn, in device pixels of the top-level window.
     QPoint deviceOrigin() const;
-    int devicePixelsPerPixel() const;
     // What paintEvent draws on a scaled window: device pixels, shown 1:1.
     QImage shownImage();
     void fitSurface();
