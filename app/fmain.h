@@ -180,6 +180,10 @@ private:
 
     fAbout *m_about = nullptr;
 
+    // The window's place as the settings gave it, in twips.
+    float m_storedTop = 0;
+    float m_storedLeft = 0;
+
     // Where a drag began: the press in preview pixels, and the block's corner then.
     QPointF m_dragPress;
     platform::ScreenPoint m_dragCorner;

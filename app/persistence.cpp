@@ -58,8 +58,10 @@ void fMain::restoreSettings()
 
     // Each value takes effect before the next is read: the width's and height's defaults are the
     // window's size as the earlier keys left it.
-    setTop(readSingle(store, QStringLiteral("Top"), 0));
-    setLeft(readSingle(store, QStringLiteral("Left"), 0));
+    m_storedTop = readSingle(store, QStringLiteral("Top"), 0);
+    m_storedLeft = readSingle(store, QStringLiteral("Left"), 0);
+    setTop(m_storedTop);
+    setLeft(m_storedLeft);
     setWidth(readSingle(store, QStringLiteral("Width"), Width()));
     setHeight(readSingle(store, QStringLiteral("Height"), Height()));
     keepOnScreen();
@@ -96,8 +98,11 @@ void fMain::saveSettings()
     // All twelve at every close, changed or not; they reach the file together when the store
     // closes.
     SettingsStore store(Application, Section);
-    store.write(QStringLiteral("Top"), textFromSingle(Top()));
-    store.write(QStringLiteral("Left"), textFromSingle(Left()));
+    // Where the platform never says where the window is (Wayland), the place read at start-up is
+    // kept for a later run on a desktop that does, instead of a made-up one.
+    const bool placed = platform::desktop().knowsWindowPlacement();
+    store.write(QStringLiteral("Top"), textFromSingle(placed ? Top() : m_storedTop));
+    store.write(QStringLiteral("Left"), textFromSingle(placed ? Left() : m_storedLeft));
     store.write(QStringLiteral("Width"), textFromSingle(Width()));
     store.write(QStringLiteral("Height"), textFromSingle(Height()));
     store.write(QStringLiteral("X1"), textFromInt16(m_capture.X1));

@@ -98,6 +98,10 @@ public:
     // Tells the window manager whether a top-level window belongs in the task bar.
     virtual void setSkipTaskbar(QWidget *window, bool skip);
 
+    // Whether a top-level window's position (QWidget::pos, frameGeometry) is where it is on the
+    // screen. A Wayland client is never told, nor may it place its windows.
+    virtual bool knowsWindowPlacement() const { return true; }
+
     // The frame that the window manager puts around a top-level window, in pixels. For a window
     // that has not been shown yet, the frame it is going to get, where the window manager can say.
     virtual QMargins frameMargins(QWidget *window);

@@ -30,6 +30,7 @@ public:
     ScreenPixels grabWindowArea(WId window, bool withFrame, const QRect &area) override;
     ScreenPoint cursorPos() const override;
     bool knowsPointerPosition() const override;
+    bool knowsWindowPlacement() const override { return false; }
     bool confinePointer(QWidget *grabber, const EdgeRect &clip, const QImage &cursor,
                         QPoint hotSpot) override;
     void releasePointer() override;

@@ -81,30 +81,29 @@ bool VirtualPointer::click(QPoint pos)
 
 namespace {
 
-QRect findRect(const QJsonObject &node, const QString &appId)
+void findWindows(const QJsonObject &node, const QString &appId, QList<QRect> *found)
 {
     if (node.value(QStringLiteral("app_id")).toString() == appId) {
         const QJsonObject r = node.value(QStringLiteral("rect")).toObject();
-        return QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
-                     r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt());
+        found->append(QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                            r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt()));
     }
     for (const char *children : {"nodes", "floating_nodes"}) {
-        for (const QJsonValue &child : node.value(QLatin1String(children)).toArray()) {
-            const QRect found = findRect(child.toObject(), appId);
-            if (!found.isNull())
-                return found;
-        }
+        for (const QJsonValue &child : node.value(QLatin1String(children)).toArray())
+            findWindows(child.toObject(), appId, found);
     }
-    return {};
 }
 
 } // namespace
 
-QRect swayWindowRect(const QString &appId)
+QList<QRect> swayWindows(const QString &appId)
 {
     bool ok = false;
     const QByteArray tree = runTool(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree")}, &ok);
-    return ok ? findRect(QJsonDocument::fromJson(tree).object(), appId) : QRect();
+    QList<QRect> found;
+    if (ok)
+        findWindows(QJsonDocument::fromJson(tree).object(), appId, &found);
+    return found;
 }
 
 bool swaymsg(const QStringList &arguments)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
@@ -40,8 +41,8 @@ public:
     bool click(QPoint pos);
 };
 
-// Where the compositor shows the window of `appId`, in layout pixels; empty when it shows none.
-QRect swayWindowRect(const QString &appId);
+// Where the compositor shows each window of `appId`, in layout pixels.
+QList<QRect> swayWindows(const QString &appId);
 
 // Runs swaymsg with `arguments`; false when it fails.
 bool swaymsg(const QStringList &arguments);

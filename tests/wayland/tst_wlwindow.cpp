@@ -11,7 +11,10 @@
 #include "picturebox.h"
 #include "wltools.h"
 
+#include <QProcess>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using testsupport::patternColour;
@@ -53,6 +56,7 @@ private slots:
     void autoRefreshFollowsAClientThatChanges();
     void dragPicksTheBlock_data();
     void dragPicksTheBlock();
+    void keepsWhatWaylandCannotDo();
 
 private:
     void setCorner(int x, int y) { m_window->setBlockCorner(std::int16_t(x), std::int16_t(y)); }
@@ -85,7 +89,7 @@ void WaylandWindowTest::initTestCase()
     QCOMPARE(platform::desktop().screenSize(), Screen);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(testsupport::swayWindowRect(QStringLiteral("specklet")).topLeft(),
+    QTRY_COMPARE_WITH_TIMEOUT(testsupport::swayWindows(QStringLiteral("specklet")).value(0).topLeft(),
                               WindowPlace, 10000);
     // The pattern is on the screen once a grab shows it.
     init();
@@ -200,6 +204,46 @@ void WaylandWindowTest::dragPicksTheBlock()
     QTRY_COMPARE(pTemp->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(corner(), picked);
     QCOMPARE(preview(), expectedPattern(QRect(picked, QSize(32, 32))));
+}
+
+void WaylandWindowTest::keepsWhatWaylandCannotDo()
+{
+    // The real program, with settings written on an X11 desktop: a place that a Wayland client
+    // cannot take, and On top, which it cannot have. Closed by the compositor, it keeps both for a
+    // desktop that can, instead of the place Qt makes up.
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    const QString file = config.filePath(QStringLiteral("Specklet/Specklet.conf"));
+    {
+        QSettings stored(file, QSettings::IniFormat);
+        stored.beginGroup(QStringLiteral("Settings"));
+        stored.setValue(QStringLiteral("Top"), QStringLiteral("4500"));
+        stored.setValue(QStringLiteral("Left"), QStringLiteral("3015"));
+        stored.setValue(QStringLiteral("OnTop"), QStringLiteral("True"));
+        stored.setValue(QStringLiteral("X1"), QStringLiteral("300"));
+        stored.setValue(QStringLiteral("Y1"), QStringLiteral("200"));
+        stored.setValue(QStringLiteral("X2"), QStringLiteral("331"));
+        stored.setValue(QStringLiteral("Y2"), QStringLiteral("231"));
+    }
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(QStringLiteral(SPECKLET_APP_PATH), {});
+    QVERIFY(app.waitForStarted());
+    // Two windows of the same name now: ours, and the program's, placed by the same rule.
+    QTRY_COMPARE_WITH_TIMEOUT(testsupport::swayWindows(QStringLiteral("specklet")).size(), 2, 10000);
+    QVERIFY(testsupport::swaymsg({QStringLiteral("[pid=%1]").arg(app.processId()), QStringLiteral("kill")}));
+    QVERIFY(app.waitForFinished(10000));
+    QCOMPARE(app.exitCode(), 0);
+
+    QSettings stored(file, QSettings::IniFormat);
+    stored.beginGroup(QStringLiteral("Settings"));
+    QCOMPARE(stored.value(QStringLiteral("Top")).toString(), QStringLiteral("4500"));
+    QCOMPARE(stored.value(QStringLiteral("Left")).toString(), QStringLiteral("3015"));
+    QCOMPARE(stored.value(QStringLiteral("OnTop")).toString(), QStringLiteral("True"));
+    QCOMPARE(stored.value(QStringLiteral("X1")).toString(), QStringLiteral("300"));
 }
 
 QTEST_MAIN(WaylandWindowTest)
