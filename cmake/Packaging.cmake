@@ -17,7 +17,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "copy the block or the zoomed image as a picture, keep the window above the"
     "others and refresh the view continuously. Settings are kept per user."
     ""
-    "Specklet reads the X11 screen; on a Wayland desktop it runs through XWayland.")
+    "Specklet reads the screen on X11, and on Wayland compositors that offer the"
+    "wlroots screencopy protocol, such as sway.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Stripped as Debian strips its packages' programs: by cmake/StripLikeDebian.cmake, not by
 # CPACK_STRIP_FILES, which leaves the compiler's notes in.
@@ -29,5 +30,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own catalogues, for its standard texts in the user's language.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# Qt loads its Wayland platform as a plugin, which dpkg-shlibdeps cannot see.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -187,6 +187,9 @@ void PackageTest::control_data()
     QTest::newRow("needs Qt Gui") << "Depends" << "(^|, )libqt6gui6 \\(>= [^)]+\\)(,|$)";
     QTest::newRow("needs Xlib") << "Depends" << "(^|, )libx11-6( \\([^)]+\\))?(,|$)";
     QTest::newRow("needs the C library") << "Depends" << "(^|, )libc6 \\(>= [^)]+\\)(,|$)";
+    QTest::newRow("needs the Wayland client library") << "Depends" << "(^|, )libwayland-client0( \\([^)]+\\))?(,|$)";
+    // Qt's Wayland platform is a plugin, loaded by name: it is named outright.
+    QTest::newRow("brings Qt's Wayland platform") << "Depends" << "(^|, )qt6-wayland(,|$)";
     // A summary line, then a paragraph indented by one blank.
     QTest::newRow("description")
         << "Description" << "^screen magnifier and colour reader for icon drawing\\n Specklet shows ";
