@@ -35,7 +35,7 @@ X11Display::X11Display()
 X11RootWatch *X11Display::rootWatch() const
 {
     if (!m_rootWatch && qApp)
-        m_rootWatch = new X11RootWatch(DisplayString(m_display),
+        m_rootWatch = new X11RootWatch(DisplayString(m_display), static_cast<unsigned int>(m_root),
                                        {DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen)}, qApp);
     return m_rootWatch;
 }

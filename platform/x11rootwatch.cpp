@@ -1,64 +1,50 @@
 // SPDX-License-Identifier: MIT
 #include "x11rootwatch.h"
 
+#include "x11handles.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace platform {
 
-X11RootWatch::X11RootWatch(const char *displayName, QSize size, QObject *parent)
+X11RootWatch::X11RootWatch(const char *displayName, unsigned int root, QSize size, QObject *parent)
     : QObject(parent)
+    , m_connection(xcb_connect(displayName, nullptr))
+    , m_root(root)
     , m_size(size)
 {
-    int screenNumber = 0;
-    m_connection = xcb_connect(displayName, &screenNumber);
-    if (xcb_connection_has_error(m_connection)) {
-        xcb_disconnect(m_connection);
-        m_connection = nullptr;
+    if (xcb_connection_has_error(m_connection.get())) {
+        m_connection.reset();
         return;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
-        return;
-    m_root = screens.data->root;
     m_wmState = atom("WM_STATE");
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    xcb_change_window_attributes(m_connection.get(), m_root, XCB_CW_EVENT_MASK, &mask);
     // The size may have changed between the caller's look and the selection: ask once, now that
     // every later change arrives as an event.
-    if (xcb_get_geometry_reply_t *geometry =
-            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr)) {
+    if (const x11::Reply<xcb_get_geometry_reply_t> geometry{
+            xcb_get_geometry_reply(m_connection.get(), xcb_get_geometry(m_connection.get(), m_root), nullptr)})
         m_size = QSize(geometry->width, geometry->height);
-        std::free(geometry);
-    }
     m_settled = new QTimer(this);
     m_settled->setSingleShot(true);
     m_settled->setInterval(SettleMs);
     connect(m_settled, &QTimer::timeout, this, &X11RootWatch::askToShowAgain);
-    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection.get()), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11RootWatch::readEvents);
 }
 
-X11RootWatch::~X11RootWatch()
-{
-    if (m_connection)
-        xcb_disconnect(m_connection);
-}
+X11RootWatch::~X11RootWatch() = default;
 
 unsigned int X11RootWatch::atom(const char *name) const
 {
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const unsigned int value = reply ? reply->atom : 0;
-    std::free(reply);
-    return value;
+    const x11::Reply<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
+        m_connection.get(), xcb_intern_atom(m_connection.get(), 0, uint16_t(std::strlen(name)), name), nullptr)};
+    return reply ? reply->atom : 0;
 }
 
 void X11RootWatch::keepShown(QWindow *window)
@@ -71,10 +57,10 @@ void X11RootWatch::readEvents()
 {
     bool rootChanged = false;
     QSize size = m_size;
-    while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+    while (const x11::Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection.get())}) {
         switch (event->response_type & ~0x80) {
         case XCB_CONFIGURE_NOTIFY: {
-            const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
+            const auto *configure = reinterpret_cast<const xcb_configure_notify_event_t *>(event.get());
             if (configure->window == m_root)
                 size = QSize(configure->width, configure->height);
             break;
@@ -85,9 +71,8 @@ void X11RootWatch::readEvents()
         default:
             break;
         }
-        std::free(event);
     }
-    if (xcb_connection_has_error(m_connection)) {
+    if (xcb_connection_has_error(m_connection.get())) {
         // The display is gone; Qt's own connection ends the run.
         m_notifier->setEnabled(false);
         return;
@@ -117,14 +102,13 @@ void X11RootWatch::askToShowAgain()
             continue;
         }
         const xcb_window_t id = xcb_window_t(window->winId());
-        xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, id), nullptr);
+        const x11::Reply<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
+            m_connection.get(), xcb_get_window_attributes(m_connection.get(), id), nullptr)};
         const bool unmapped = attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED;
-        std::free(attributes);
-        xcb_get_property_reply_t *state = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, id, m_wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+        const x11::Reply<xcb_get_property_reply_t> state{xcb_get_property_reply(
+            m_connection.get(),
+            xcb_get_property(m_connection.get(), 0, id, m_wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr)};
         const bool taken = state && state->type != XCB_NONE;
-        std::free(state);
         if (!unmapped || taken) {
             it = m_windows.erase(it);
             continue;
@@ -136,15 +120,15 @@ void X11RootWatch::askToShowAgain()
         const uint32_t values[] = {uint32_t(qRound(geometry.x() * ratio)), uint32_t(qRound(geometry.y() * ratio)),
                                    uint32_t(qRound(geometry.width() * ratio)),
                                    uint32_t(qRound(geometry.height() * ratio))};
-        xcb_configure_window(m_connection, id,
+        xcb_configure_window(m_connection.get(), id,
                              XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
                                  | XCB_CONFIG_WINDOW_HEIGHT,
                              values);
-        xcb_map_window(m_connection, id);
+        xcb_map_window(m_connection.get(), id);
         ++it->asked;
         ++it;
     }
-    xcb_flush(m_connection);
+    xcb_flush(m_connection.get());
 }
 
 } // namespace platform

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "x11handles.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
 #include <QWindow>
 
-struct xcb_connection_t;
 class QSocketNotifier;
 class QTimer;
 
@@ -24,8 +25,8 @@ class X11RootWatch : public QObject
     Q_OBJECT
 
 public:
-    // The root window's size as it was when the watch started: the caller's own connection has it.
-    X11RootWatch(const char *displayName, QSize size, QObject *parent);
+    // `root` and its size as the caller's own connection to the same display knows them.
+    X11RootWatch(const char *displayName, unsigned int root, QSize size, QObject *parent);
     ~X11RootWatch() override;
 
     QSize size() const { return m_size; }
@@ -41,7 +42,7 @@ private:
     void askToShowAgain();
     unsigned int atom(const char *name) const;
 
-    xcb_connection_t *m_connection = nullptr;
+    x11::OwnXcbConnection m_connection;
     unsigned int m_root = 0;
     unsigned int m_wmState = 0;   // WM_STATE, which a manager puts on every window it takes
     QSize m_size;
