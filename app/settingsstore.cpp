@@ -143,25 +143,20 @@ QString errnoText(int error)
 
 // Writes `bytes` to a new file beside `fileName` and puts it in place of the old one. Every step
 // is checked: a write that only filled a buffer, a flush that found the disk full, a file shorter
-// than what was written; on any of them the new file goes and the old one stays as it was.
+// than what was written; on any of them the new file goes (a QSaveFile that is not committed
+// removes it) and the old one stays as it was.
 QString replaceFile(const QString &fileName, const QByteArray &bytes)
 {
     QSaveFile file(fileName);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    QString failure;
     if (file.write(bytes) != bytes.size() || !file.flush())
-        failure = file.errorString();
-    else if (file.size() != bytes.size())
-        failure = SettingsStore::tr("the new file is shorter than what was written");
-    else if (::fsync(file.handle()) != 0)
-        failure = errnoText(errno);
-    if (!failure.isEmpty()) {
-        file.cancelWriting();
-        file.commit(); // only removes the new file
-        return failure;
-    }
+        return file.errorString();
+    if (file.size() != bytes.size())
+        return SettingsStore::tr("the new file is shorter than what was written");
+    if (::fsync(file.handle()) != 0)
+        return errnoText(errno);
     if (!file.commit())
         return file.errorString();
     // The rename itself reaches the disk with the folder.
@@ -245,7 +240,7 @@ SettingsStore::SettingsStore(const QString &application, const QString &section)
 
 SettingsStore::~SettingsStore()
 {
-    if (!m_changes.isEmpty() && !m_saved)
+    if (!m_changes.isEmpty())
         save();
 }
 
@@ -275,12 +270,10 @@ void SettingsStore::write(const QString &key, const QString &text)
 {
     m_changes.insert(m_section + u'/' + key, text);
     m_keys.insert(m_section + u'/' + key, text);
-    m_saved = false;
 }
 
-bool SettingsStore::save()
+void SettingsStore::save()
 {
-    m_saved = true;
     QString failure;
     if (!QDir().mkpath(QFileInfo(m_fileName).absolutePath())) {
         failure = tr("cannot create its folder");
@@ -292,13 +285,9 @@ bool SettingsStore::save()
         for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it)
             keys.insert(it.key(), it.value());
         failure = replaceFile(m_fileName, formatIni(keys));
-        if (failure.isEmpty())
-            m_keys = keys;
     }
-    if (failure.isEmpty())
-        return true;
-    say(tr("specklet: could not save the settings to %1: %2").arg(m_fileName, failure));
-    return false;
+    if (!failure.isEmpty())
+        say(tr("specklet: could not save the settings to %1: %2").arg(m_fileName, failure));
 }
 
 QString textFromSingle(float value)

@@ -32,19 +32,12 @@ public:
     SettingsStore(const SettingsStore &) = delete;
     SettingsStore &operator=(const SettingsStore &) = delete;
 
-    // The file behind the store.
-    QString fileName() const { return m_fileName; }
-
     // The text stored under `key`, or `defaultText` when the key (or the whole section or file)
     // is absent.
     QString read(const QString &key, const QString &defaultText) const;
 
     // Stores `text` under `key`, replacing any earlier text.
     void write(const QString &key, const QString &text);
-
-    // Writes what was stored so far to the file now, instead of when the store goes away; false
-    // (after the line on standard error) when the file could not be replaced.
-    bool save();
 
     // Larger than this, a file is not a settings file: a real one holds a few hundred bytes.
     static constexpr qint64 MaxFileSize = 1 << 20;
@@ -53,12 +46,13 @@ private:
     // Section/key -> text, as the file holds them.
     using Keys = QMap<QString, QString>;
     Keys load();
+    // Puts what this visit wrote over what the file holds now and replaces the file with that.
+    void save();
 
     QString m_fileName;
     QString m_section;
     Keys m_keys;
     Keys m_changes;
-    bool m_saved = false;
 };
 
 // How values are written as texts in the store, and read back. Every value written reads back as
