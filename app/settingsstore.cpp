@@ -84,13 +84,14 @@ void say(const QString &line)
     std::fputs(qPrintable(line + u'\n'), stderr);
 }
 
-// Why `bytes` cannot be a settings file, or nothing when it can.
-QString notSettings(const QByteArray &bytes)
+// Why `bytes` cannot be a settings file, or nothing when it can; `text` then holds them as text.
+QString notSettings(const QByteArray &bytes, QString &text)
 {
     if (bytes.contains('\0'))
         return SettingsStore::tr("it holds NUL bytes");
+    // The decoder's result is made when it is taken: only then has the decoder seen the bytes.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(bytes);
+    text = utf8.decode(bytes);
     if (utf8.hasError())
         return SettingsStore::tr("it is not UTF-8 text");
     return {};
@@ -252,12 +253,13 @@ SettingsStore::Keys SettingsStore::load()
     // Never more than a settings file can be: a huge foreign file is not read into memory.
     const QByteArray bytes = file.read(MaxFileSize + 1);
     file.close();
-    QString why = bytes.size() > MaxFileSize ? tr("far too large") : notSettings(bytes);
+    QString text;
+    QString why = bytes.size() > MaxFileSize ? tr("far too large") : notSettings(bytes, text);
     if (!why.isEmpty()) {
         setAside(m_fileName, why);
         return {};
     }
-    return parseIni(QString::fromUtf8(bytes));
+    return parseIni(text);
 }
 
 QString SettingsStore::read(const QString &key, const QString &defaultText) const

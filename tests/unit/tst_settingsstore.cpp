@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The settings store on its own: the texts that values are written as and read back from, and the
 // file behind the store: where it lives, what a hand-edited one gives, what writing leaves in it,
-// and that a store of rubbish still opens.
+// that a store of rubbish still opens, and which files are moved aside as not being stores.
 #include "settingsstore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -46,6 +47,8 @@ private slots:
     void writeReplacesTheFileInsteadOfRewritingIt();
     void rubbishStillOpensAndTakesWrites_data();
     void rubbishStillOpensAndTakesWrites();
+    void onlyWhatCannotBeAStoreIsSetAside_data();
+    void onlyWhatCannotBeAStoreIsSetAside();
 
 private:
     // A store of its own for each test, so that no test sees another's file.
@@ -407,6 +410,76 @@ void SettingsStoreTest::rubbishStillOpensAndTakesWrites()
     const SettingsStore again(application, QStringLiteral("Settings"));
     QCOMPARE(again.read(QStringLiteral("Top"), {}), QStringLiteral("300"));
     QCOMPARE(again.read(QStringLiteral("Auto Refresh"), {}), QStringLiteral("False"));
+}
+
+void SettingsStoreTest::onlyWhatCannotBeAStoreIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("setAside");
+    // Whether dated names are taken already by files set aside before, this second and the next few.
+    QTest::addColumn<bool>("namesTaken");
+    const QByteArray store = "[Settings]\nTop=300\n";
+    QByteArray largest = store;
+    while (largest.size() < SettingsStore::MaxFileSize)
+        largest += "; " + QByteArray(std::min<qsizetype>(70, SettingsStore::MaxFileSize - largest.size() - 3), 'x') + '\n';
+    largest.truncate(SettingsStore::MaxFileSize);
+    QTest::newRow("text at the size limit: kept") << largest << false << false;
+    QTest::newRow("one byte over: set aside") << largest + 'x' << true << false;
+    QTest::newRow("a NUL byte: set aside") << store + '\0' << true << false;
+    QTest::newRow("not UTF-8: set aside") << store + "Left=\xff\n" << true << false;
+    QTest::newRow("not UTF-8, dated names taken: set aside beside them") << store + "\xc3\x28\n" << true << true;
+}
+
+void SettingsStoreTest::onlyWhatCannotBeAStoreIsSetAside()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, setAside);
+    QFETCH(bool, namesTaken);
+    const QString application = freshApplication();
+    writeFile(application, file);
+    QDir folder(m_config.filePath(application));
+    QStringList before = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    if (namesTaken) {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int second = -1; second <= 5; ++second) {
+            const QString name = application + QStringLiteral(".conf.broken-")
+                + now.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            QFile earlier(folder.filePath(name));
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("set aside before");
+            before.append(name);
+        }
+    }
+
+    const SettingsStore store(application, QStringLiteral("Settings"));
+    QCOMPARE(store.read(QStringLiteral("Top"), QStringLiteral("none")),
+             setAside ? QStringLiteral("none") : QStringLiteral("300"));
+    const QStringList after = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    if (!setAside) {
+        QCOMPARE(after, before);
+        QCOMPARE(readFile(application), file);
+        return;
+    }
+    // The store is gone from its place, and the file is whole under a name of its own; none that
+    // was set aside before is overwritten.
+    QStringList added;
+    for (const QString &name : after)
+        if (!before.contains(name))
+            added.append(name);
+    QCOMPARE(added.size(), 1);
+    QVERIFY(!after.contains(application + QStringLiteral(".conf")));
+    QVERIFY2(added.first().startsWith(application + QStringLiteral(".conf.broken-")), qPrintable(added.first()));
+    QCOMPARE(added.first().endsWith(QLatin1String("-2")), namesTaken);
+    QFile aside(folder.filePath(added.first()));
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), file);
+    for (const QString &name : before) {
+        if (name.contains(QLatin1String(".broken-"))) {
+            QFile earlier(folder.filePath(name));
+            QVERIFY(earlier.open(QIODevice::ReadOnly));
+            QCOMPARE(earlier.readAll(), QByteArray("set aside before"));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(SettingsStoreTest)
