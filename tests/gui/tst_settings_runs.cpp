@@ -42,6 +42,7 @@ private slots:
     void fullDiskKeepsTheOldStore();
     void signalClosesLikeTheCloseBox_data();
     void signalClosesLikeTheCloseBox();
+    void signalIgnoredAtStartStaysIgnored();
     void lockLeftBehindNeverHangsTheClose_data();
     void lockLeftBehindNeverHangsTheClose();
     void foreignFileIsSetAside_data();
@@ -486,6 +487,20 @@ void SettingsRunsTest::signalClosesLikeTheCloseBox()
     QVERIFY(run.exitsCleanly());
     QCOMPARE(storeprobe::readStore(config.path()), expectedTexts(frame, {1, 0, 32, 31}, 15, false, true, 0));
     QCOMPARE(storeFolder(config.path()), QStringList{QStringLiteral("Specklet.conf")});
+}
+
+void SettingsRunsTest::signalIgnoredAtStartStaysIgnored()
+{
+    // Started under nohup, the program is asked to outlive its terminal: SIGHUP neither ends the
+    // run nor closes the window, which still takes keys afterwards.
+    QTemporaryDir config;
+    Program run(config.path(), QStringLiteral("trap '' HUP"));
+    QVERIFY(run.start());
+    run.signal(SIGHUP);
+    run.keys({"Right", "Right"}); // to (1, 0)
+    run.closeBox();
+    QVERIFY(run.exitsCleanly());
+    QCOMPARE(storeprobe::readStore(config.path()).value("X1"), QStringLiteral("1"));
 }
 
 void SettingsRunsTest::lockLeftBehindNeverHangsTheClose_data()
