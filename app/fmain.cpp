@@ -21,7 +21,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -319,11 +318,10 @@ void fMain::keepOnScreen()
     if (window.top() >= area.top() && 2 * shownArea >= wholeArea)
         return;
     // Wholly means the frame that the window manager is going to put around it too (its borders
-    // would leave the end of the title bar off the edge); the window manager says in device pixels.
+    // would leave the end of the title bar off the edge).
     const QMargins frame = platform::desktop().frameMargins(this);
-    const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
-    const int frameWidth = int(std::ceil((frame.left() + frame.right()) / ratio));
-    const int frameHeight = int(std::ceil((frame.top() + frame.bottom()) / ratio));
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
     const int x = std::max(area.left(), std::min(window.left(), area.right() + 1 - window.width() - frameWidth));
     const int y = std::max(area.top(), std::min(window.top(), area.bottom() + 1 - window.height() - frameHeight));
     moveFrameTo({x, y});

@@ -102,8 +102,9 @@ public:
     // screen. A Wayland client is never told, nor may it place its windows.
     virtual bool knowsWindowPlacement() const { return true; }
 
-    // The frame that the window manager puts around a top-level window, in pixels. For a window
-    // that has not been shown yet, the frame it is going to get, where the window manager can say.
+    // The frame that the window manager puts around a top-level window, in the window's own
+    // (logical) pixels, as Qt's geometry counts them. For a window that has not been shown yet, the
+    // frame it is going to get, where the window manager can say.
     virtual QMargins frameMargins(QWidget *window);
 
     // Whether the clipboard holds `text` as this program's own, asked right after setting it: the

@@ -72,9 +72,15 @@ QMargins X11Desktop::frameMargins(QWidget *window)
 {
     if (!window || !window->isWindow())
         return {};
-    if (!window->isVisible())
-        if (const auto frame = m_windowManager.frameBeforeShow(window->winId()))
-            return *frame;
+    if (!window->isVisible()) {
+        if (const auto frame = m_windowManager.frameBeforeShow(window->winId())) {
+            // The window manager counts in the server's device pixels; callers, as Qt's frame of a
+            // shown window below, in the window's own, which Qt rounds them to.
+            const qreal ratio = window->devicePixelRatioF() > 0 ? window->devicePixelRatioF() : 1.0;
+            const auto own = [ratio](int side) { return qRound(side / ratio); };
+            return {own(frame->left()), own(frame->top()), own(frame->right()), own(frame->bottom())};
+        }
+    }
     return Desktop::frameMargins(window);
 }
 
