@@ -5,6 +5,8 @@
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 #include <QDeadlineTimer>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QTransform>
 
 #include <wayland-client.h>
@@ -255,7 +257,9 @@ WlrScreencopy::~WlrScreencopy()
 {
     if (!m_display)
         return;
-    releaseBuffer();
+    m_watch.reset();
+    m_notifier.reset();
+    m_buffer.release();
     m_outputs.clear();
     if (m_screencopy)
         zwlr_screencopy_manager_v1_destroy(m_screencopy);
@@ -365,74 +369,83 @@ bool WlrScreencopy::waitFor(const bool &done, int timeoutMs)
     return true;
 }
 
-void WlrScreencopy::releaseBuffer()
+void WlrScreencopy::ShmBuffer::release()
 {
-    if (m_buffer)
-        wl_buffer_destroy(m_buffer);
-    if (m_pixels)
-        munmap(m_pixels, m_bufferBytes);
-    m_buffer = nullptr;
-    m_pixels = nullptr;
-    m_bufferBytes = 0;
+    if (buffer)
+        wl_buffer_destroy(buffer);
+    if (pixels)
+        munmap(pixels, bytes);
+    buffer = nullptr;
+    pixels = nullptr;
+    bytes = 0;
 }
 
-wl_buffer *WlrScreencopy::bufferFor(std::uint32_t format, int width, int height, int stride)
+wl_buffer *WlrScreencopy::ShmBuffer::get(wl_shm *shm, std::uint32_t wantedFormat, int wantedWidth,
+                                         int wantedHeight, int wantedStride)
 {
-    if (m_buffer && format == m_bufferFormat && width == m_bufferWidth && height == m_bufferHeight
-        && stride == m_bufferStride)
-        return m_buffer;
-    releaseBuffer();
-    const std::size_t bytes = std::size_t(stride) * std::size_t(height);
+    if (buffer && wantedFormat == format && wantedWidth == width && wantedHeight == height
+        && wantedStride == stride)
+        return buffer;
+    release();
+    const std::size_t size = std::size_t(wantedStride) * std::size_t(wantedHeight);
     const int fd = memfd_create("specklet-screencopy", MFD_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    if (ftruncate(fd, off_t(bytes)) != 0) {
+    if (ftruncate(fd, off_t(size)) != 0) {
         close(fd);
         return nullptr;
     }
-    void *pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (pixels == MAP_FAILED) {
+    void *mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) {
         close(fd);
         return nullptr;
     }
-    wl_shm_pool *pool = wl_shm_create_pool(m_shm, fd, int(bytes));
-    m_buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, format);
+    wl_shm_pool *pool = wl_shm_create_pool(shm, fd, int(size));
+    buffer = wl_shm_pool_create_buffer(pool, 0, wantedWidth, wantedHeight, wantedStride, wantedFormat);
     wl_shm_pool_destroy(pool);
     close(fd);
-    m_pixels = pixels;
-    m_bufferBytes = bytes;
-    m_bufferFormat = format;
-    m_bufferWidth = width;
-    m_bufferHeight = height;
-    m_bufferStride = stride;
-    return m_buffer;
+    pixels = mapped;
+    bytes = size;
+    format = wantedFormat;
+    width = wantedWidth;
+    height = wantedHeight;
+    stride = wantedStride;
+    return buffer;
+}
+
+// Asks for a copy of the part `device` (screen coordinates) of `output`, and says which part of
+// the output's logical pixels the copy covers. The region is asked for in logical pixels, which
+// cover whole device pixels only on an output with a whole scale; elsewhere a little more is read
+// and cut to size.
+zwlr_screencopy_frame_v1 *WlrScreencopy::requestCopy(const Output &output, const QRect &device,
+                                                     QRect *logical) const
+{
+    if (swapsSides(output.transform)) {
+        // On an output turned by a quarter, wlroots 0.15 copies a region from the wrong place
+        // (measured on sway 1.7); the whole output comes out right, and costs more.
+        *logical = QRect(QPoint(0, 0), output.logical.size());
+        return zwlr_screencopy_manager_v1_capture_output(m_screencopy, 0, output.output);
+    }
+    const double factor = output.factor();
+    const QRect local = device.translated(-output.device.topLeft());
+    const int left = int(std::floor(local.left() / factor));
+    const int top = int(std::floor(local.top() / factor));
+    const int right = int(std::ceil((local.right() + 1) / factor));
+    const int bottom = int(std::ceil((local.bottom() + 1) / factor));
+    *logical = QRect(left, top, right - left, bottom - top);
+    return zwlr_screencopy_manager_v1_capture_output_region(m_screencopy, 0, output.output, left,
+                                                            top, right - left, bottom - top);
 }
 
 bool WlrScreencopy::captureInto(QImage &result, const QRect &area, const Output &output,
                                 const QRect &device)
 {
-    // The region is asked for in the output's logical pixels, which cover whole device pixels
-    // only on an output with a whole scale; elsewhere a little more is read and cut to size.
     const double factor = output.factor();
-    const QRect local = device.translated(-output.device.topLeft());
-    int left = int(std::floor(local.left() / factor));
-    int top = int(std::floor(local.top() / factor));
-    int right = int(std::ceil((local.right() + 1) / factor));
-    int bottom = int(std::ceil((local.bottom() + 1) / factor));
-
     Frame frame;
-    zwlr_screencopy_frame_v1 *handle = nullptr;
-    if (swapsSides(output.transform)) {
-        // On an output turned by a quarter, wlroots 0.15 copies a region from the wrong place
-        // (measured on sway 1.7); the whole output comes out right, and costs more.
-        left = top = 0;
-        right = output.logical.width();
-        bottom = output.logical.height();
-        handle = zwlr_screencopy_manager_v1_capture_output(m_screencopy, 0, output.output);
-    } else {
-        handle = zwlr_screencopy_manager_v1_capture_output_region(m_screencopy, 0, output.output,
-                                                                  left, top, right - left, bottom - top);
-    }
+    QRect logical;
+    zwlr_screencopy_frame_v1 *handle = requestCopy(output, device, &logical);
+    const int left = logical.left();
+    const int top = logical.top();
     zwlr_screencopy_frame_v1_add_listener(handle, &frameListener, &frame);
     const auto finish = [handle](bool ok) {
         zwlr_screencopy_frame_v1_destroy(handle);
@@ -454,7 +467,7 @@ bool WlrScreencopy::captureInto(QImage &result, const QRect &area, const Output 
         report(QStringLiteral("the compositor offers no pixel format this program reads"));
         return finish(false);
     }
-    wl_buffer *buffer = bufferFor(frame.format, frame.width, frame.height, frame.stride);
+    wl_buffer *buffer = m_buffer.get(m_shm, frame.format, frame.width, frame.height, frame.stride);
     if (!buffer) {
         report(QStringLiteral("no shared memory for the pixels"));
         return finish(false);
@@ -468,7 +481,7 @@ bool WlrScreencopy::captureInto(QImage &result, const QRect &area, const Output 
         return finish(false);
     }
 
-    const QImage raw(static_cast<const uchar *>(m_pixels), frame.width, frame.height, frame.stride,
+    const QImage raw(static_cast<const uchar *>(m_buffer.pixels), frame.width, frame.height, frame.stride,
                      format);
     QImage pixels = raw.mirrored(false, frame.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT);
     pixels = turned(pixels, output.transform);
@@ -514,7 +527,110 @@ QImage WlrScreencopy::grab(const QRect &area)
         if (!m_problem.isEmpty())
             break;
     }
+    // The reads may have taken in what the compositor said of the watched area.
+    serviceWatch();
     return result;
+}
+
+struct WlrScreencopy::Watch
+{
+    std::weak_ptr<Output> output;
+    QRect device;                 // the watched area on that output, in screen coordinates
+    std::function<void()> changed;
+    zwlr_screencopy_frame_v1 *frame = nullptr;
+    Frame state;
+    bool copying = false;
+    ShmBuffer buffer;             // its own: a grab may run while the compositor holds this one
+    QObject context;              // what the calls to `changed` wait in, dropped with the watch
+
+    ~Watch()
+    {
+        if (frame)
+            zwlr_screencopy_frame_v1_destroy(frame);
+        buffer.release();
+    }
+};
+
+bool WlrScreencopy::watchArea(const QRect &area, std::function<void()> changed)
+{
+    m_watch.reset();
+    if (area.isEmpty() || !changed || !isUsable() || m_screencopyVersion < 2 || !dispatchPending())
+        return false;
+    layOut();
+    auto watch = std::make_unique<Watch>();
+    watch->changed = std::move(changed);
+    const QRect onScreen = area.translated(m_bounds.topLeft());
+    for (const auto &output : std::as_const(m_outputs)) {
+        if (output->device.intersects(onScreen) && !output->logical.isEmpty()) {
+            watch->output = output;
+            watch->device = onScreen.intersected(output->device);
+            break;
+        }
+    }
+    // An area on no output never changes: watched, it never calls.
+    m_watch = std::move(watch);
+    if (!m_notifier) {
+        m_notifier = std::make_unique<QSocketNotifier>(wl_display_get_fd(m_display), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
+            if (!dispatchPending()) {
+                m_notifier->setEnabled(false);   // the connection is gone: nothing more will come
+                return;
+            }
+            serviceWatch();
+        });
+    }
+    armWatch();
+    return true;
+}
+
+void WlrScreencopy::armWatch()
+{
+    if (!m_watch || !m_problem.isEmpty())
+        return;
+    const std::shared_ptr<Output> output = m_watch->output.lock();
+    if (!output)
+        return;
+    Watch &watch = *m_watch;
+    watch.state = Frame();
+    watch.copying = false;
+    QRect logical;
+    watch.frame = requestCopy(*output, watch.device, &logical);
+    zwlr_screencopy_frame_v1_add_listener(watch.frame, &frameListener, &watch.state);
+    wl_display_flush(m_display);
+}
+
+void WlrScreencopy::serviceWatch()
+{
+    if (!m_watch || !m_watch->frame)
+        return;
+    Watch &watch = *m_watch;
+    const bool described = m_screencopyVersion >= 3 ? watch.state.described : watch.state.bufferKnown;
+    if (described && !watch.copying && !watch.state.done) {
+        wl_buffer *buffer = imageFormat(watch.state.format) == QImage::Format_Invalid
+            ? nullptr
+            : watch.buffer.get(m_shm, watch.state.format, watch.state.width, watch.state.height,
+                               watch.state.stride);
+        if (!buffer) {
+            zwlr_screencopy_frame_v1_destroy(watch.frame);
+            watch.frame = nullptr;
+            return;
+        }
+        // Completed by the compositor only once the output has changed since the last such copy.
+        zwlr_screencopy_frame_v1_copy_with_damage(watch.frame, buffer);
+        watch.copying = true;
+        wl_display_flush(m_display);
+    }
+    if (!watch.state.done)
+        return;
+    zwlr_screencopy_frame_v1_destroy(watch.frame);
+    watch.frame = nullptr;
+    // Called from the event loop, never from inside a grab that happened to take the event in.
+    QMetaObject::invokeMethod(&watch.context, [changed = watch.changed] { changed(); },
+                              Qt::QueuedConnection);
+    if (watch.state.failed)
+        QTimer::singleShot(100, &watch.context, [this] { armWatch(); });   // not in a tight loop
+    else
+        armWatch();
 }
 
 } // namespace platform

@@ -11,11 +11,14 @@
 #include <cstdint>
 #include <memory>
 
+class QSocketNotifier;
+
 struct wl_buffer;
 struct wl_display;
 struct wl_output;
 struct wl_registry;
 struct wl_shm;
+struct zwlr_screencopy_frame_v1;
 struct zwlr_screencopy_manager_v1;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
@@ -44,6 +47,10 @@ public:
 
     QRect screenGeometry() const override;
     QImage grab(const QRect &area) override;
+    // Through copies that the compositor completes only when the output has changed (anywhere on
+    // it, in wlroots). One area at a time: a new call replaces the last; an empty area or no
+    // callback ends the watch.
+    bool watchArea(const QRect &area, std::function<void()> changed) override;
 
     struct Output;
     struct Frame;
@@ -52,8 +59,9 @@ private:
     bool dispatchPending();
     bool waitFor(const bool &done, int timeoutMs);
     bool captureInto(QImage &result, const QRect &area, const Output &output, const QRect &device);
-    wl_buffer *bufferFor(std::uint32_t format, int width, int height, int stride);
-    void releaseBuffer();
+    zwlr_screencopy_frame_v1 *requestCopy(const Output &output, const QRect &device, QRect *logical) const;
+    void serviceWatch();
+    void armWatch();
     void fail(const QString &why);
     void report(const QString &why);
     void layOut();
@@ -72,15 +80,27 @@ private:
     QList<std::shared_ptr<Output>> m_outputs;
     QRect m_bounds;   // every output's device rectangle, before moving the layout to (0, 0)
 
-    // The one shared-memory buffer that frames are copied into, made anew only when a frame asks
-    // for another size or format.
-    wl_buffer *m_buffer = nullptr;
-    void *m_pixels = nullptr;
-    std::size_t m_bufferBytes = 0;
-    std::uint32_t m_bufferFormat = 0;
-    int m_bufferWidth = 0;
-    int m_bufferHeight = 0;
-    int m_bufferStride = 0;
+    // A shared-memory buffer that frames are copied into, made anew only when a frame asks for
+    // another size or format.
+    struct ShmBuffer
+    {
+        wl_buffer *get(wl_shm *shm, std::uint32_t format, int width, int height, int stride);
+        void release();
+        wl_buffer *buffer = nullptr;
+        void *pixels = nullptr;
+        std::size_t bytes = 0;
+        std::uint32_t format = 0;
+        int width = 0;
+        int height = 0;
+        int stride = 0;
+    };
+    ShmBuffer m_buffer;   // the one every grab uses
+
+    // The area watched for changes: a copy of it that the compositor completes only once the
+    // output has changed, asked for again after each.
+    struct Watch;
+    std::unique_ptr<Watch> m_watch;
+    std::unique_ptr<QSocketNotifier> m_notifier;   // the connection, read as events come
 
     QString m_problem;
     QSet<QString> m_reported;

@@ -71,6 +71,7 @@ private slots:
     void grabsScreenPixels();
     void followsTheOutputsTransformAndScale_data();
     void followsTheOutputsTransformAndScale();
+    void watchedAreaSaysWhenItChanges();
     void withoutACompositorReadsBlack();
     void aCompositorThatGoesAwayReadsBlack();
 
@@ -146,6 +147,29 @@ void WaylandGrabTest::followsTheOutputsTransformAndScale()
         return true;
     };
     QTRY_VERIFY_WITH_TIMEOUT(matches(), 10000);
+}
+
+void WaylandGrabTest::watchedAreaSaysWhenItChanges()
+{
+    platform::WlrScreencopy source;
+    QVERIFY(source.isUsable());
+    const QRect area(300, 200, 32, 32);
+    int calls = 0;
+    QVERIFY(source.watchArea(area, [&calls] { ++calls; }));
+    // The first copy finds the output changed since none was asked for.
+    QTRY_VERIFY_WITH_TIMEOUT(calls > 0, 5000);
+    const auto restore = qScopeGuard([&] { m_fixture.send("pattern"); });
+    for (const QByteArray &colour : {QByteArray("336699"), QByteArray("996633")}) {
+        const int before = calls;
+        QVERIFY(m_fixture.send("colour " + colour));
+        QTRY_VERIFY_WITH_TIMEOUT(calls > before, 5000);
+        // Grabs in between take nothing away from the watch.
+        QImage expected(area.size(), QImage::Format_RGB32);
+        expected.fill(QColor(QLatin1Char('#') + QLatin1String(colour)));
+        QTRY_COMPARE_WITH_TIMEOUT(source.grab(area), expected, 5000);
+    }
+    // An empty area ends the watch.
+    QVERIFY(!source.watchArea(QRect(), [&calls] { ++calls; }));
 }
 
 void WaylandGrabTest::withoutACompositorReadsBlack()
