@@ -34,20 +34,15 @@ bool readBoolean(const SettingsStore &store, const QString &key, bool byDefault)
     return booleanFromText(store.read(key, textFromBoolean(byDefault))).value_or(byDefault);
 }
 
-// A capture rectangle that is not a 32 x 32 block: one whose right and bottom disagree with its
-// corner would make every capture as large as the disagreement (up to 65536 pixels a side).
-// The corner decides, as it does everywhere else; a corner so far right or down that the block
-// would not fit the coordinates stands for no block at all.
-void keepBlock(std::int16_t &x1, std::int16_t &y1, std::int16_t &x2, std::int16_t &y2)
+// The stored block's corner decides, as it does everywhere else: the right and bottom follow it
+// (setBlockCorner), so stored ones that disagree cannot make a capture as large as the
+// disagreement. A corner so far right or down that a whole block would not fit the coordinates
+// stands for no block at all.
+void keepBlock(std::int16_t &x1, std::int16_t &y1)
 {
     constexpr int Last = std::numeric_limits<std::int16_t>::max() - 31;
-    if (x1 > Last || y1 > Last) {
+    if (x1 > Last || y1 > Last)
         x1 = y1 = -32;
-        x2 = y2 = -1;
-        return;
-    }
-    x2 = std::int16_t(x1 + 31);
-    y2 = std::int16_t(y1 + 31);
 }
 
 } // namespace
@@ -66,12 +61,10 @@ void fMain::restoreSettings()
     setHeight(readSingle(store, QStringLiteral("Height"), Height()));
     keepOnScreen();
 
+    // X2 and Y2 are written for the file's readers; the corner alone is read back.
     std::int16_t x1 = readInt16(store, QStringLiteral("X1"), -32);
     std::int16_t y1 = readInt16(store, QStringLiteral("Y1"), -32);
-    std::int16_t x2 = readInt16(store, QStringLiteral("X2"), -1);
-    std::int16_t y2 = readInt16(store, QStringLiteral("Y2"), -1);
-    if (int(x2) != int(x1) + 31 || int(y2) != int(y1) + 31)
-        keepBlock(x1, y1, x2, y2);
+    keepBlock(x1, y1);
     setBlockCorner(x1, y1);
 
     // The zoom level alone: its change handler, which moves the focus and captures, is for the

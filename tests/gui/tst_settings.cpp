@@ -136,6 +136,11 @@ void SettingsTest::restore_data()
     QTest::newRow("corner with no room for a block") << store({{"X1", "32767"}, {"Y1", "0"}, {"X2", "32767"},
                                                                {"Y2", "31"}})
                                                      << firstRun << 0 << false << false << 0;
+    QTest::newRow("last whole block of the range") << store({{"X1", "32736"}, {"Y1", "32736"}, {"X2", "32767"},
+                                                             {"Y2", "32767"}})
+                                                   << QList<int>{32736, 32736, 32767, 32767} << 0 << false << false << 0;
+    QTest::newRow("one row past it") << store({{"X1", "0"}, {"Y1", "32737"}, {"X2", "31"}, {"Y2", "32767"}})
+                                     << firstRun << 0 << false << false << 0;
     QTest::newRow("keys without the section") << QByteArray("X1=5\nY1=5\nX2=36\nY2=36\nZoom=4\n")
                                               << firstRun << 0 << false << false << 0;
 }
