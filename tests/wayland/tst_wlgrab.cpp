@@ -72,6 +72,7 @@ private slots:
     void followsTheOutputsTransformAndScale_data();
     void followsTheOutputsTransformAndScale();
     void watchedAreaSaysWhenItChanges();
+    void laysOutEveryOutput();
     void withoutACompositorReadsBlack();
     void aCompositorThatGoesAwayReadsBlack();
 
@@ -170,6 +171,46 @@ void WaylandGrabTest::watchedAreaSaysWhenItChanges()
     }
     // An empty area ends the watch.
     QVERIFY(!source.watchArea(QRect(), [&calls] { ++calls; }));
+}
+
+void WaylandGrabTest::laysOutEveryOutput()
+{
+    // A second output right of the first in the layout, at scale 2: each output's place is its
+    // layout position times the largest scale, so it starts at 2048, and the gap before it is black.
+    // Nothing shows on it but the compositor's background.
+    QVERIFY(testsupport::swaymsg({QStringLiteral("create_output")}));
+    QVERIFY(testsupport::swaymsg({QStringLiteral("--"), QStringLiteral("output"), QStringLiteral("HEADLESS-2"),
+                                  QStringLiteral("mode"), QStringLiteral("--custom"), QStringLiteral("320x240@60Hz"),
+                                  QStringLiteral("position"), QStringLiteral("1024"), QStringLiteral("0"),
+                                  QStringLiteral("scale"), QStringLiteral("2")}));
+    // A headless output cannot be taken away again; the tests after this one read no layout.
+    platform::WlrScreencopy source;
+    QVERIFY(source.isUsable());
+    QTRY_COMPARE_WITH_TIMEOUT(source.screenGeometry(), QRect(0, 0, 2048 + 320, 768), 5000);
+
+    const QRect edge(1008, 0, 48, 16);
+    QCOMPARE(source.grab(edge), expectedPattern(edge, {1024, 768}));
+
+    const QImage second = source.grab(QRect(2040, 10, 16, 8));
+    const QRgb background = second.pixel(8, 0);
+    QVERIFY(qGray(background) > 0);
+    for (int y = 0; y < second.height(); ++y) {
+        for (int x = 0; x < second.width(); ++x)
+            QCOMPARE(second.pixel(x, y), x < 8 ? qRgb(0, 0, 0) : background);
+    }
+    const QImage corner = source.grab(QRect(2360, 232, 16, 16));
+    for (int y = 0; y < corner.height(); ++y) {
+        for (int x = 0; x < corner.width(); ++x)
+            QCOMPARE(corner.pixel(x, y), x < 8 && y < 8 ? background : qRgb(0, 0, 0));
+    }
+
+    // Moved below the first, it is read where it now is.
+    QVERIFY(testsupport::swaymsg({QStringLiteral("output"), QStringLiteral("HEADLESS-2"),
+                                  QStringLiteral("position"), QStringLiteral("0"), QStringLiteral("768")}));
+    QTRY_COMPARE_WITH_TIMEOUT(source.screenGeometry(), QRect(0, 0, 1024, 1536 + 240), 5000);
+    const QImage below = source.grab(QRect(0, 1530, 8, 12));
+    for (int y = 0; y < below.height(); ++y)
+        QCOMPARE(below.pixel(3, y), y < 6 ? qRgb(0, 0, 0) : background);
 }
 
 void WaylandGrabTest::withoutACompositorReadsBlack()
