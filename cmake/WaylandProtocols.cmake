@@ -5,6 +5,7 @@
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WaylandClient REQUIRED IMPORTED_TARGET wayland-client)
+pkg_check_modules(WaylandServer REQUIRED IMPORTED_TARGET wayland-server)
 pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
 pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 if(NOT WAYLAND_SCANNER)
@@ -29,4 +30,18 @@ function(specklet_wayland_protocol target xml)
         DEPENDS ${xml} VERBATIM)
     target_sources(${target} PRIVATE ${header} ${code})
     target_include_directories(${target} PUBLIC ${dir})
+endfunction()
+
+# specklet_wayland_server_header(TARGET XML): the server side's header of one protocol, for a test
+# that plays the compositor; the glue code comes from the client side's (the same interfaces).
+function(specklet_wayland_server_header target xml)
+    get_filename_component(base ${xml} NAME_WE)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/wayland-server)
+    set(header ${dir}/${base}-server-protocol.h)
+    add_custom_command(OUTPUT ${header}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+        COMMAND ${WAYLAND_SCANNER} server-header ${xml} ${header}
+        DEPENDS ${xml} VERBATIM)
+    target_sources(${target} PRIVATE ${header})
+    target_include_directories(${target} PRIVATE ${dir})
 endfunction()

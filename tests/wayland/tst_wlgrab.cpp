@@ -2,6 +2,7 @@
 // The screen grab on a wlroots compositor (headless sway, one 1024 x 768 output) against another
 // client that shows the test pattern full-screen; how the output's transform and scale map onto
 // screen pixels; and what a grab does when the compositor cannot be read.
+#include "fakecompositor.h"
 #include "pattern.h"
 #include "screencapture.h"
 #include "wlrscreencopy.h"
@@ -74,6 +75,8 @@ private slots:
     void watchedAreaSaysWhenItChanges();
     void laysOutEveryOutput();
     void withoutACompositorReadsBlack();
+    void whatTheCompositorWillNotDoReadsBlack_data();
+    void whatTheCompositorWillNotDoReadsBlack();
     void aCompositorThatGoesAwayReadsBlack();
 
 private:
@@ -230,6 +233,43 @@ void WaylandGrabTest::withoutACompositorReadsBlack()
     QCOMPARE(second, black);
     QCOMPARE(said.count('\n'), 1);
     QVERIFY2(said.contains("cannot read the screen"), said.constData());
+}
+
+void WaylandGrabTest::whatTheCompositorWillNotDoReadsBlack_data()
+{
+    QTest::addColumn<int>("screencopy");
+    QTest::addColumn<bool>("usable");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no screencopy (as on GNOME and KDE)")
+        << int(testsupport::FakeCompositor::NoScreencopy) << false << "does not offer screencopy";
+    QTest::newRow("every copy refused")
+        << int(testsupport::FakeCompositor::RefusingScreencopy) << true << "refused to copy";
+}
+
+void WaylandGrabTest::whatTheCompositorWillNotDoReadsBlack()
+{
+    QFETCH(int, screencopy);
+    QFETCH(bool, usable);
+    QFETCH(QString, said);
+    testsupport::FakeCompositor compositor{testsupport::FakeCompositor::Screencopy(screencopy)};
+    QVERIFY(!compositor.socket().isEmpty());
+    platform::WlrScreencopy source(compositor.socket());
+    QCOMPARE(source.isUsable(), usable);
+    QCOMPARE(source.screenGeometry(), QRect(0, 0, 640, 480));
+    QImage black(32, 32, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QImage reads[3];
+    const QByteArray stderrText = standardErrorOf([&] {
+        for (QImage &image : reads)
+            image = source.grab(QRect(100, 100, 32, 32));
+    });
+    for (const QImage &image : reads)
+        QCOMPARE(image, black);
+    QCOMPARE(stderrText.count('\n'), 1);
+    QVERIFY2(stderrText.contains(said.toUtf8()), stderrText.constData());
+    // A refusal is no reason to stop asking: the next read asks again.
+    if (usable)
+        QCOMPARE(compositor.refused(), 3);
 }
 
 void WaylandGrabTest::aCompositorThatGoesAwayReadsBlack()
