@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -112,6 +113,16 @@ struct WlrScreencopy::Frame
     bool described = false;   // every buffer type offered: a copy may be asked for
     bool done = false;
     bool failed = false;
+
+    // Whether the shared-memory buffer the compositor asked for is one this program can map and
+    // read: sizes that are not positive, rows shorter than their pixels, or a pool larger than
+    // wl_shm can describe (its size is a 32-bit int) would be a bad mapping or a protocol error.
+    bool bufferFits() const
+    {
+        return bufferKnown && width > 0 && height > 0
+            && std::int64_t(stride) >= std::int64_t(width) * 4
+            && std::int64_t(stride) * height <= std::numeric_limits<std::int32_t>::max();
+    }
 };
 
 namespace {
@@ -452,19 +463,27 @@ bool WlrScreencopy::captureInto(QImage &result, const QRect &area, const Output 
         return ok;
     };
 
-    // Version 3 lists every kind of buffer before it may be copied into; older ones offer one.
-    const bool &described = m_screencopyVersion >= 3 ? frame.described : frame.bufferKnown;
-    if (!waitFor(described, FrameTimeoutMs) || frame.failed) {
+    // Waits for one step of the copy; says why when it did not come.
+    const auto waitForStep = [&](const bool &step) {
+        if (waitFor(step, FrameTimeoutMs) && !frame.failed)
+            return true;
         if (frame.failed)
             report(QStringLiteral("the compositor refused to copy the screen"));
         else if (m_problem.isEmpty())
             report(QStringLiteral("the compositor did not answer in time"));
+        return false;
+    };
+    // Version 3 lists every kind of buffer before it may be copied into; older ones offer one.
+    const bool &described = m_screencopyVersion >= 3 ? frame.described : frame.bufferKnown;
+    if (!waitForStep(described))
+        return finish(false);
+    const QImage::Format format = imageFormat(frame.format);
+    if (!frame.bufferKnown || format == QImage::Format_Invalid) {
+        report(QStringLiteral("the compositor offers no pixel format this program reads"));
         return finish(false);
     }
-    const QImage::Format format = imageFormat(frame.format);
-    if (!frame.bufferKnown || format == QImage::Format_Invalid || frame.width <= 0
-        || frame.height <= 0 || frame.stride < frame.width * 4) {
-        report(QStringLiteral("the compositor offers no pixel format this program reads"));
+    if (!frame.bufferFits()) {
+        report(QStringLiteral("the compositor asks for a buffer of an impossible size"));
         return finish(false);
     }
     wl_buffer *buffer = m_buffer.get(m_shm, frame.format, frame.width, frame.height, frame.stride);
@@ -473,13 +492,8 @@ bool WlrScreencopy::captureInto(QImage &result, const QRect &area, const Output 
         return finish(false);
     }
     zwlr_screencopy_frame_v1_copy(handle, buffer);
-    if (!waitFor(frame.done, FrameTimeoutMs) || frame.failed) {
-        if (frame.failed)
-            report(QStringLiteral("the compositor refused to copy the screen"));
-        else if (m_problem.isEmpty())
-            report(QStringLiteral("the compositor did not answer in time"));
+    if (!waitForStep(frame.done))
         return finish(false);
-    }
 
     const QImage raw(static_cast<const uchar *>(m_buffer.pixels), frame.width, frame.height, frame.stride,
                      format);
@@ -607,6 +621,7 @@ void WlrScreencopy::serviceWatch()
     const bool described = m_screencopyVersion >= 3 ? watch.state.described : watch.state.bufferKnown;
     if (described && !watch.copying && !watch.state.done) {
         wl_buffer *buffer = imageFormat(watch.state.format) == QImage::Format_Invalid
+                || !watch.state.bufferFits()
             ? nullptr
             : watch.buffer.get(m_shm, watch.state.format, watch.state.width, watch.state.height,
                                watch.state.stride);

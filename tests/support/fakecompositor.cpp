@@ -11,6 +11,7 @@ namespace testsupport {
 struct FakeCompositorAccess
 {
     static void refuse(FakeCompositor *fake) { ++fake->m_refused; }
+    static bool oversized(const FakeCompositor *fake) { return fake->m_screencopy == FakeCompositor::OversizedBuffer; }
 };
 
 namespace {
@@ -74,9 +75,12 @@ void newFrame(wl_client *client, wl_resource *manager, std::uint32_t id, std::in
                                             wl_resource_get_version(manager), id);
     wl_resource_set_implementation(frame, &frameImplementation, wl_resource_get_user_data(manager),
                                    nullptr);
-    // Offers a buffer as a real compositor does, and refuses the copy into it.
+    // Offers a buffer as a real compositor does, and refuses the copy into it; or offers one whose
+    // rows are so long that the whole would not fit a shared-memory pool.
+    const auto *fake = static_cast<const FakeCompositor *>(wl_resource_get_user_data(manager));
+    const std::uint32_t stride = FakeCompositorAccess::oversized(fake) ? 0x7fffffffu : std::uint32_t(width) * 4;
     zwlr_screencopy_frame_v1_send_buffer(frame, WL_SHM_FORMAT_XRGB8888, std::uint32_t(width),
-                                         std::uint32_t(height), std::uint32_t(width) * 4);
+                                         std::uint32_t(height), stride);
     if (wl_resource_get_version(frame) >= 3)
         zwlr_screencopy_frame_v1_send_buffer_done(frame);
 }
@@ -104,6 +108,7 @@ void bindScreencopy(wl_client *client, void *fake, std::uint32_t version, std::u
 } // namespace
 
 FakeCompositor::FakeCompositor(Screencopy screencopy)
+    : m_screencopy(screencopy)
 {
     m_display = wl_display_create();
     if (!m_display)
@@ -115,7 +120,7 @@ FakeCompositor::FakeCompositor(Screencopy screencopy)
     wl_display_init_shm(m_display);
     wl_global_create(m_display, &wl_output_interface, 3, this, bindOutput);
     wl_global_create(m_display, &zxdg_output_manager_v1_interface, 3, this, bindXdgOutputManager);
-    if (screencopy == RefusingScreencopy)
+    if (screencopy != NoScreencopy)
         wl_global_create(m_display, &zwlr_screencopy_manager_v1_interface, 3, this, bindScreencopy);
     m_thread = std::thread([this] {
         wl_event_loop *loop = wl_display_get_event_loop(m_display);

@@ -11,12 +11,12 @@ struct wl_display;
 namespace testsupport {
 
 // A Wayland compositor of the test's own, in a thread of its own, for what a real one will not do
-// on request: one 640 x 480 output, and either no screencopy at all or a screencopy that refuses
-// every copy.
+// on request: one 640 x 480 output, and either no screencopy at all, a screencopy that refuses
+// every copy, or one that asks for a buffer larger than shared memory can hold.
 class FakeCompositor
 {
 public:
-    enum Screencopy { NoScreencopy, RefusingScreencopy };
+    enum Screencopy { NoScreencopy, RefusingScreencopy, OversizedBuffer };
     explicit FakeCompositor(Screencopy screencopy);
     ~FakeCompositor();
     FakeCompositor(const FakeCompositor &) = delete;
@@ -28,6 +28,7 @@ public:
     int refused() const { return m_refused; }
 
 private:
+    Screencopy m_screencopy;
     wl_display *m_display = nullptr;
     QByteArray m_socket;
     std::atomic<bool> m_stop{false};

@@ -240,10 +240,16 @@ void WaylandGrabTest::whatTheCompositorWillNotDoReadsBlack_data()
     QTest::addColumn<int>("screencopy");
     QTest::addColumn<bool>("usable");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("refusals");
     QTest::newRow("no screencopy (as on GNOME and KDE)")
-        << int(testsupport::FakeCompositor::NoScreencopy) << false << "does not offer screencopy";
+        << int(testsupport::FakeCompositor::NoScreencopy) << false << "does not offer screencopy" << 0;
+    // A refusal is no reason to stop asking: the next read asks again.
     QTest::newRow("every copy refused")
-        << int(testsupport::FakeCompositor::RefusingScreencopy) << true << "refused to copy";
+        << int(testsupport::FakeCompositor::RefusingScreencopy) << true << "refused to copy" << 3;
+    // Rows of 2 GiB: mapping them would be asking for the impossible, and a pool of that size a
+    // protocol error that ends the connection.
+    QTest::newRow("a buffer too large for shared memory")
+        << int(testsupport::FakeCompositor::OversizedBuffer) << true << "impossible size" << 0;
 }
 
 void WaylandGrabTest::whatTheCompositorWillNotDoReadsBlack()
@@ -251,6 +257,7 @@ void WaylandGrabTest::whatTheCompositorWillNotDoReadsBlack()
     QFETCH(int, screencopy);
     QFETCH(bool, usable);
     QFETCH(QString, said);
+    QFETCH(int, refusals);
     testsupport::FakeCompositor compositor{testsupport::FakeCompositor::Screencopy(screencopy)};
     QVERIFY(!compositor.socket().isEmpty());
     platform::WlrScreencopy source(compositor.socket());
@@ -267,9 +274,9 @@ void WaylandGrabTest::whatTheCompositorWillNotDoReadsBlack()
         QCOMPARE(image, black);
     QCOMPARE(stderrText.count('\n'), 1);
     QVERIFY2(stderrText.contains(said.toUtf8()), stderrText.constData());
-    // A refusal is no reason to stop asking: the next read asks again.
-    if (usable)
-        QCOMPARE(compositor.refused(), 3);
+    QCOMPARE(compositor.refused(), refusals);
+    // Nothing the compositor said was taken for a reason to drop the connection.
+    QCOMPARE(source.isUsable(), usable);
 }
 
 void WaylandGrabTest::aCompositorThatGoesAwayReadsBlack()
