@@ -448,7 +448,7 @@ zwlr_screencopy_frame_v1 *WlrScreencopy::requestCopy(const Output &output, const
                                                             top, right - left, bottom - top);
 }
 
-bool WlrScreencopy::captureInto(QImage &result, const QRect &area, const Output &output,
+void WlrScreencopy::captureInto(QImage &result, const QRect &area, const Output &output,
                                 const QRect &device)
 {
     const double factor = output.factor();
@@ -458,10 +458,7 @@ bool WlrScreencopy::captureInto(QImage &result, const QRect &area, const Output 
     const int left = logical.left();
     const int top = logical.top();
     zwlr_screencopy_frame_v1_add_listener(handle, &frameListener, &frame);
-    const auto finish = [handle](bool ok) {
-        zwlr_screencopy_frame_v1_destroy(handle);
-        return ok;
-    };
+    const auto finish = [handle] { zwlr_screencopy_frame_v1_destroy(handle); };
 
     // Waits for one step of the copy; says why when it did not come.
     const auto waitForStep = [&](const bool &step) {
@@ -476,24 +473,24 @@ bool WlrScreencopy::captureInto(QImage &result, const QRect &area, const Output 
     // Version 3 lists every kind of buffer before it may be copied into; older ones offer one.
     const bool &described = m_screencopyVersion >= 3 ? frame.described : frame.bufferKnown;
     if (!waitForStep(described))
-        return finish(false);
+        return finish();
     const QImage::Format format = imageFormat(frame.format);
     if (!frame.bufferKnown || format == QImage::Format_Invalid) {
         report(QStringLiteral("the compositor offers no pixel format this program reads"));
-        return finish(false);
+        return finish();
     }
     if (!frame.bufferFits()) {
         report(QStringLiteral("the compositor asks for a buffer of an impossible size"));
-        return finish(false);
+        return finish();
     }
     wl_buffer *buffer = m_buffer.get(m_shm, frame.format, frame.width, frame.height, frame.stride);
     if (!buffer) {
         report(QStringLiteral("no shared memory for the pixels"));
-        return finish(false);
+        return finish();
     }
     zwlr_screencopy_frame_v1_copy(handle, buffer);
     if (!waitForStep(frame.done))
-        return finish(false);
+        return finish();
 
     const QImage raw(static_cast<const uchar *>(m_buffer.pixels), frame.width, frame.height, frame.stride,
                      format);
@@ -513,7 +510,7 @@ bool WlrScreencopy::captureInto(QImage &result, const QRect &area, const Output 
         for (int x = 0; x < keep.width(); ++x)
             out[x] = in[x] | 0xff000000u;
     }
-    return finish(true);
+    finish();
 }
 
 QImage WlrScreencopy::grab(const QRect &area)
@@ -536,10 +533,9 @@ QImage WlrScreencopy::grab(const QRect &area)
         const QRect onOutput = area.translated(origin).intersected(output->device);
         if (onOutput.isEmpty() || output->logical.isEmpty())
             continue;
-        if (!captureInto(result, area.translated(origin), *output, onOutput))
-            continue;
+        captureInto(result, area.translated(origin), *output, onOutput);
         if (!m_problem.isEmpty())
-            break;
+            break;   // the connection is gone: the rest stays black
     }
     // The reads may have taken in what the compositor said of the watched area.
     serviceWatch();

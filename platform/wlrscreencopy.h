@@ -58,7 +58,9 @@ public:
 private:
     bool dispatchPending();
     bool waitFor(const bool &done, int timeoutMs);
-    bool captureInto(QImage &result, const QRect &area, const Output &output, const QRect &device);
+    // Reads the part `device` of `output` into `result`, which covers `area`; what it cannot read
+    // stays as it was.
+    void captureInto(QImage &result, const QRect &area, const Output &output, const QRect &device);
     zwlr_screencopy_frame_v1 *requestCopy(const Output &output, const QRect &device, QRect *logical) const;
     void serviceWatch();
     void armWatch();
