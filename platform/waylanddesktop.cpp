@@ -4,6 +4,7 @@
 #include "screensource.h"
 #include "wlrscreencopy.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -35,9 +36,11 @@ WaylandDesktop::WaylandDesktop()
 {
     QStringList problems;
     m_source = firstUsableSource(&problems);
-    if (!m_source)
-        std::fprintf(stderr, "specklet: cannot read the screen: %s; it shows black\n",
-                     qPrintable(problems.join(QStringLiteral("; "))));
+    if (!m_source) {
+        const QString line = QCoreApplication::translate(
+            "platform", "specklet: cannot read the screen: %1; it shows black");
+        std::fprintf(stderr, "%s\n", qPrintable(line.arg(problems.join(QStringLiteral("; ")))));
+    }
 }
 
 WaylandDesktop::~WaylandDesktop() = default;

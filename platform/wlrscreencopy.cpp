@@ -4,6 +4,7 @@
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -66,6 +67,11 @@ QImage turned(const QImage &image, std::int32_t transform)
     default: break;
     }
     return result.transformed(turn);
+}
+
+QString connectionClosed()
+{
+    return QCoreApplication::translate("platform", "the Wayland compositor closed the connection");
 }
 
 } // namespace
@@ -246,7 +252,7 @@ WlrScreencopy::WlrScreencopy(const QByteArray &socket)
 {
     m_display = wl_display_connect(socket.isEmpty() ? nullptr : socket.constData());
     if (!m_display) {
-        m_problem = QStringLiteral("cannot connect to the Wayland compositor");
+        m_problem = QCoreApplication::translate("platform", "cannot connect to the Wayland compositor");
         return;
     }
     static const wl_registry_listener listener = {&WlrScreencopy::onGlobal,
@@ -255,13 +261,14 @@ WlrScreencopy::WlrScreencopy(const QByteArray &socket)
     wl_registry_add_listener(m_registry, &listener, this);
     // The globals, then what each output says of itself.
     if (wl_display_roundtrip(m_display) < 0 || wl_display_roundtrip(m_display) < 0) {
-        fail(QStringLiteral("the Wayland compositor closed the connection"));
+        fail(connectionClosed());
         return;
     }
     if (!m_screencopy)
-        m_problem = QStringLiteral("the compositor does not offer screencopy (zwlr_screencopy_manager_v1)");
+        m_problem = QCoreApplication::translate(
+            "platform", "the compositor does not offer screencopy (zwlr_screencopy_manager_v1)");
     else if (!m_shm)
-        m_problem = QStringLiteral("the compositor offers no shared memory (wl_shm)");
+        m_problem = QCoreApplication::translate("platform", "the compositor offers no shared memory (wl_shm)");
 }
 
 WlrScreencopy::~WlrScreencopy()
@@ -301,8 +308,9 @@ void WlrScreencopy::report(const QString &why)
     if (m_reported.contains(why))
         return;
     m_reported.insert(why);
-    std::fprintf(stderr, "specklet: cannot read the screen: %s; it shows black there\n",
-                 qPrintable(why));
+    const QString line = QCoreApplication::translate(
+        "platform", "specklet: cannot read the screen: %1; it shows black there");
+    std::fprintf(stderr, "%s\n", qPrintable(line.arg(why)));
 }
 
 void WlrScreencopy::layOut()
@@ -342,7 +350,7 @@ bool WlrScreencopy::dispatchPending()
     else
         wl_display_cancel_read(m_display);
     if (wl_display_dispatch_pending(m_display) < 0 || wl_display_get_error(m_display) != 0) {
-        fail(QStringLiteral("the Wayland compositor closed the connection"));
+        fail(connectionClosed());
         return false;
     }
     return true;
@@ -360,7 +368,7 @@ bool WlrScreencopy::waitFor(const bool &done, int timeoutMs)
         }
         if (wl_display_flush(m_display) < 0 && errno != EAGAIN) {
             wl_display_cancel_read(m_display);
-            fail(QStringLiteral("the Wayland compositor closed the connection"));
+            fail(connectionClosed());
             return false;
         }
         pollfd fd{wl_display_get_fd(m_display), POLLIN, 0};
@@ -373,7 +381,7 @@ bool WlrScreencopy::waitFor(const bool &done, int timeoutMs)
         }
         if (wl_display_read_events(m_display) < 0 || wl_display_dispatch_pending(m_display) < 0
             || (fd.revents & (POLLHUP | POLLERR))) {
-            fail(QStringLiteral("the Wayland compositor closed the connection"));
+            fail(connectionClosed());
             return false;
         }
     }
@@ -465,9 +473,9 @@ void WlrScreencopy::captureInto(QImage &result, const QRect &area, const Output 
         if (waitFor(step, FrameTimeoutMs) && !frame.failed)
             return true;
         if (frame.failed)
-            report(QStringLiteral("the compositor refused to copy the screen"));
+            report(QCoreApplication::translate("platform", "the compositor refused to copy the screen"));
         else if (m_problem.isEmpty())
-            report(QStringLiteral("the compositor did not answer in time"));
+            report(QCoreApplication::translate("platform", "the compositor did not answer in time"));
         return false;
     };
     // Version 3 lists every kind of buffer before it may be copied into; older ones offer one.
@@ -476,16 +484,18 @@ void WlrScreencopy::captureInto(QImage &result, const QRect &area, const Output 
         return finish();
     const QImage::Format format = imageFormat(frame.format);
     if (!frame.bufferKnown || format == QImage::Format_Invalid) {
-        report(QStringLiteral("the compositor offers no pixel format this program reads"));
+        report(QCoreApplication::translate("platform",
+                                           "the compositor offers no pixel format this program reads"));
         return finish();
     }
     if (!frame.bufferFits()) {
-        report(QStringLiteral("the compositor asks for a buffer of an impossible size"));
+        report(QCoreApplication::translate("platform",
+                                           "the compositor asks for a buffer of an impossible size"));
         return finish();
     }
     wl_buffer *buffer = m_buffer.get(m_shm, frame.format, frame.width, frame.height, frame.stride);
     if (!buffer) {
-        report(QStringLiteral("no shared memory for the pixels"));
+        report(QCoreApplication::translate("platform", "no shared memory for the pixels"));
         return finish();
     }
     zwlr_screencopy_frame_v1_copy(handle, buffer);

@@ -178,5 +178,49 @@
         <source>cannot open the display &quot;%1&quot;</source>
         <translation>der Bildschirm „%1“ lässt sich nicht öffnen</translation>
     </message>
+    <message>
+        <source>specklet: cannot read the screen: %1; it shows black</source>
+        <translation>specklet: der Bildschirm lässt sich nicht lesen: %1; er erscheint schwarz</translation>
+    </message>
+    <message>
+        <source>the Wayland compositor closed the connection</source>
+        <translation>der Wayland-Compositor hat die Verbindung geschlossen</translation>
+    </message>
+    <message>
+        <source>cannot connect to the Wayland compositor</source>
+        <translation>keine Verbindung zum Wayland-Compositor</translation>
+    </message>
+    <message>
+        <source>the compositor does not offer screencopy (zwlr_screencopy_manager_v1)</source>
+        <translation>der Compositor bietet kein Screencopy an (zwlr_screencopy_manager_v1)</translation>
+    </message>
+    <message>
+        <source>the compositor offers no shared memory (wl_shm)</source>
+        <translation>der Compositor bietet keinen gemeinsamen Speicher an (wl_shm)</translation>
+    </message>
+    <message>
+        <source>specklet: cannot read the screen: %1; it shows black there</source>
+        <translation>specklet: der Bildschirm lässt sich nicht lesen: %1; er erscheint dort schwarz</translation>
+    </message>
+    <message>
+        <source>the compositor refused to copy the screen</source>
+        <translation>der Compositor hat das Kopieren des Bildschirms abgelehnt</translation>
+    </message>
+    <message>
+        <source>the compositor did not answer in time</source>
+        <translation>der Compositor hat nicht rechtzeitig geantwortet</translation>
+    </message>
+    <message>
+        <source>the compositor offers no pixel format this program reads</source>
+        <translation>der Compositor bietet kein Pixelformat an, das dieses Programm liest</translation>
+    </message>
+    <message>
+        <source>the compositor asks for a buffer of an impossible size</source>
+        <translation>der Compositor verlangt einen Puffer unmöglicher Größe</translation>
+    </message>
+    <message>
+        <source>no shared memory for the pixels</source>
+        <translation>kein gemeinsamer Speicher für die Pixel</translation>
+    </message>
 </context>
 </TS>
