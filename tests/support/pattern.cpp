@@ -26,12 +26,17 @@ QImage patternImage(const QRect &area)
 
 QImage patternOnScreen(const QRect &area)
 {
+    return patternOnScreen(area, QGuiApplication::primaryScreen()->geometry().size());
+}
+
+QImage patternOnScreen(const QRect &area, const QSize &screen, int scale)
+{
     QImage expected(area.size(), QImage::Format_RGB32);
     expected.fill(Qt::black);
-    const QRect onScreen = area.intersected(QGuiApplication::primaryScreen()->geometry());
+    const QRect onScreen = area.intersected(QRect(QPoint(0, 0), screen));
     for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
         for (int x = onScreen.left(); x <= onScreen.right(); ++x)
-            expected.setPixel(x - area.x(), y - area.y(), patternColour(x, y));
+            expected.setPixel(x - area.x(), y - area.y(), patternColour(x / scale, y / scale));
     return expected;
 }
 

@@ -17,6 +17,9 @@ QImage patternImage(const QRect &area);
 // What a grab of `area` holds while the pattern covers the whole screen: the pattern where the
 // area lies on the screen, black beyond its edges.
 QImage patternOnScreen(const QRect &area);
+// The same for a screen of `screen` device pixels that shows each pixel of the pattern as `scale`
+// x `scale` device pixels (where Qt's idea of the screen is not in device pixels, as on Wayland).
+QImage patternOnScreen(const QRect &area, const QSize &screen, int scale = 1);
 
 // What the zoomed view (`side` x `side` pixels: 128 unscaled) shows of a 32 x 32 preview at zoom
 // level z, worked out pixel by pixel on its own: each view pixel takes the nearest pixel of the

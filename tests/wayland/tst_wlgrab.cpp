@@ -19,8 +19,6 @@
 #include <cstdio>
 #include <unistd.h>
 
-using testsupport::patternColour;
-
 namespace {
 
 QImage grab(const QRect &area)
@@ -28,19 +26,6 @@ QImage grab(const QRect &area)
     return GrabScreenArea(std::int16_t(area.x()), std::int16_t(area.y()), std::int16_t(area.width()),
                           std::int16_t(area.height()))
         .convertToFormat(QImage::Format_RGB32);
-}
-
-// The pattern as the screen shows it in `area` when the client's pixel (x, y) covers `scale` x
-// `scale` screen pixels and the screen is `screen` large: black beyond it.
-QImage expectedPattern(const QRect &area, const QSize &screen, int scale = 1)
-{
-    QImage expected(area.size(), QImage::Format_RGB32);
-    expected.fill(Qt::black);
-    const QRect onScreen = area.intersected(QRect(QPoint(0, 0), screen));
-    for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
-        for (int x = onScreen.left(); x <= onScreen.right(); ++x)
-            expected.setPixel(x - area.x(), y - area.y(), patternColour(x / scale, y / scale));
-    return expected;
 }
 
 // Everything this process writes to standard error while `run` runs.
@@ -89,7 +74,7 @@ void WaylandGrabTest::initTestCase()
     QVERIFY(m_fixture.start(QStringLiteral(SPECKLET_FIXTURE_PATH), {QStringLiteral("--backdrop")}));
     // The client's pixels reach the screen with the compositor's next frame.
     const QRect probe(100, 80, 32, 32);
-    QTRY_COMPARE_WITH_TIMEOUT(grab(probe), expectedPattern(probe, {1024, 768}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(grab(probe), testsupport::patternOnScreen(probe, {1024, 768}), 10000);
 }
 
 void WaylandGrabTest::grabsScreenPixels_data()
@@ -109,7 +94,7 @@ void WaylandGrabTest::grabsScreenPixels_data()
 void WaylandGrabTest::grabsScreenPixels()
 {
     QFETCH(QRect, area);
-    QCOMPARE(grab(area), expectedPattern(area, {1024, 768}));
+    QCOMPARE(grab(area), testsupport::patternOnScreen(area, {1024, 768}));
 }
 
 void WaylandGrabTest::followsTheOutputsTransformAndScale_data()
@@ -145,7 +130,7 @@ void WaylandGrabTest::followsTheOutputsTransformAndScale()
         // The client learns of its new size from the compositor and draws the pattern anew.
         m_fixture.send("pattern");
         for (const QRect &area : areas) {
-            if (grab(area) != expectedPattern(area, screen, scale))
+            if (grab(area) != testsupport::patternOnScreen(area, screen, scale))
                 return false;
         }
         return true;
@@ -192,7 +177,7 @@ void WaylandGrabTest::laysOutEveryOutput()
     QTRY_COMPARE_WITH_TIMEOUT(source.screenGeometry(), QRect(0, 0, 2048 + 320, 768), 5000);
 
     const QRect edge(1008, 0, 48, 16);
-    QCOMPARE(source.grab(edge), expectedPattern(edge, {1024, 768}));
+    QCOMPARE(source.grab(edge), testsupport::patternOnScreen(edge, {1024, 768}));
 
     const QImage second = source.grab(QRect(2040, 10, 16, 8));
     const QRgb background = second.pixel(8, 0);

@@ -17,8 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using testsupport::patternColour;
-
 namespace {
 
 constexpr QPoint WindowPlace(640, 400);
@@ -27,13 +25,7 @@ constexpr QSize Screen(1024, 768);
 // The pattern in `area` as the screen shows it: black beyond the screen.
 QImage expectedPattern(const QRect &area)
 {
-    QImage expected(area.size(), QImage::Format_RGB32);
-    expected.fill(Qt::black);
-    const QRect onScreen = area.intersected(QRect(QPoint(0, 0), Screen));
-    for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
-        for (int x = onScreen.left(); x <= onScreen.right(); ++x)
-            expected.setPixel(x - area.x(), y - area.y(), patternColour(x, y));
-    return expected;
+    return testsupport::patternOnScreen(area, Screen);
 }
 
 std::int32_t colourValue(QRgb rgb)
