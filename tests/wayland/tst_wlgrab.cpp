@@ -86,6 +86,7 @@ void WaylandGrabTest::grabsScreenPixels_data()
     QTest::newRow("one past the right and bottom (MaxX, MaxY)") << QRect(993, 737, 32, 32);
     QTest::newRow("half beyond the left and top") << QRect(-16, -20, 32, 32);
     QTest::newRow("wholly beyond the right") << QRect(1100, 300, 32, 32);
+    QTest::newRow("wholly beyond the top-left") << QRect(-64, -64, 32, 32);
     QTest::newRow("at the 16-bit end") << QRect(32767 - 31, 32767 - 31, 32, 32);
     QTest::newRow("not square") << QRect(500, 400, 61, 7);
     QTest::newRow("the whole screen") << QRect(0, 0, 1024, 768);
