@@ -78,7 +78,6 @@ QString connectionClosed()
 
 struct WlrScreencopy::Output
 {
-    WlrScreencopy *owner = nullptr;
     std::uint32_t name = 0;
     wl_output *output = nullptr;
     zxdg_output_v1 *xdgOutput = nullptr;
@@ -236,7 +235,6 @@ void WlrScreencopy::onGlobalRemove(void *data, wl_registry *, std::uint32_t name
 void WlrScreencopy::addOutput(std::uint32_t name, std::uint32_t version)
 {
     auto output = std::make_shared<Output>();
-    output->owner = this;
     output->name = name;
     output->output = static_cast<wl_output *>(
         wl_registry_bind(m_registry, name, &wl_output_interface, std::min<std::uint32_t>(version, 3)));
