@@ -75,12 +75,12 @@ int run(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(SPECKLET_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("specklet"));
     const bool answerOnly = asksOnlyForAnAnswer(argc, argv);
-    if (!answerOnly && !platform::displayProblem().isEmpty()) {
+    if (!answerOnly && !platform::displayProblem(argc, argv).isEmpty()) {
         // Said in the user's language, which takes an application object; asked again so that it
         // comes through the catalogue.
         QCoreApplication core(argc, argv);
         loadTranslations(core);
-        printLine(stderr, QStringLiteral("specklet: ") + platform::displayProblem());
+        printLine(stderr, QStringLiteral("specklet: ") + platform::displayProblem(argc, argv));
         return 1;
     }
     // A window-system application takes Qt's own options (-platform, -display, -style and the

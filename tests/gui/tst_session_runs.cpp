@@ -268,13 +268,31 @@ void SessionRunsTest::screenSizeChangesAreFollowed()
 void SessionRunsTest::noDisplayIsSaidPlainly_data()
 {
     QTest::addColumn<QString>("display");
-    QTest::newRow("DISPLAY not set") << QString();
-    QTest::newRow("no server there") << QStringLiteral(":4095");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // how standard error starts
+    const QString notSet = QStringLiteral("specklet: cannot open the display: DISPLAY is not set\n");
+    QTest::newRow("DISPLAY not set") << QString() << QStringList() << 1 << notSet;
+    QTest::newRow("no server there")
+        << QStringLiteral(":4095") << QStringList() << 1 << "specklet: cannot open the display \":4095\"\n";
+    // Qt takes its own options from the command line, over the environment: the check asks about
+    // the display Qt is going to open, and none where Qt is going to open none.
+    QTest::newRow("-display names one that is not there")
+        << QString() << QStringList{"-display", ":4095"} << 1 << "specklet: cannot open the display \":4095\"\n";
+    QTest::newRow("--display over DISPLAY")
+        << QStringLiteral(":4094") << QStringList{"--display", ":4095"} << 1
+        << "specklet: cannot open the display \":4095\"\n";
+    QTest::newRow("-platform that needs no display")
+        << QString() << QStringList{"-platform", "offscreen", "--frobnicate"} << 2
+        << "specklet: Unknown option 'frobnicate'.\n";
 }
 
 void SessionRunsTest::noDisplayIsSaidPlainly()
 {
     QFETCH(QString, display);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -283,14 +301,14 @@ void SessionRunsTest::noDisplayIsSaidPlainly()
     if (!display.isEmpty())
         env.insert(QStringLiteral("DISPLAY"), display);
     run.setProcessEnvironment(env);
-    run.start(QStringLiteral(SPECKLET_APP_PATH), {});
+    run.start(QStringLiteral(SPECKLET_APP_PATH), arguments);
     QVERIFY(run.waitForFinished(Patience));
-    // Exit 1, no crash and no core; one plain line.
+    // No crash and no core; one plain line (and the hint after a usage error).
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(run.exitCode(), 1);
+    QCOMPARE(run.exitCode(), exitCode);
     const QByteArray errors = run.readAllStandardError();
-    QVERIFY2(errors.startsWith("specklet: cannot open the display"), errors.constData());
-    QCOMPARE(errors.count('\n'), 1);
+    QVERIFY2(errors.startsWith(said.toUtf8()), errors.constData());
+    QCOMPARE(errors.count('\n'), exitCode == 1 ? 1 : 2);
 }
 
 QTEST_GUILESS_MAIN(SessionRunsTest)
