@@ -3,6 +3,7 @@
 // written at every close.
 #include "fmain.h"
 
+#include "desktop.h"
 #include "settingsstore.h"
 
 #include <QAction>
@@ -16,6 +17,8 @@ namespace {
 
 const QString Application = QStringLiteral("Specklet");
 const QString Section = QStringLiteral("Settings");
+// The screen cast's restore token, beside the window's twelve values.
+const QString ScreenGrantKey = QStringLiteral("ScreenCastToken");
 
 // A missing key gives the default in its written form, which then goes through the same reading;
 // a text that does not convert gives the default too.
@@ -84,6 +87,9 @@ void fMain::restoreSettings()
     // It indexes the three readout formats.
     ColourState = std::clamp<std::int16_t>(readInt16(store, QStringLiteral("ColourState"), 0), 0,
                                            std::int16_t(ColourCaption.size() - 1));
+
+    // Before the first grab, which may ask for the screen: a store without it just asks.
+    platform::desktop().setScreenGrant(store.read(ScreenGrantKey, QString()));
 }
 
 void fMain::saveSettings()
@@ -106,4 +112,7 @@ void fMain::saveSettings()
     store.write(QStringLiteral("OnTop"), textFromBoolean(m_onTop));
     store.write(QStringLiteral("Auto Refresh"), textFromBoolean(m_autoRefresh));
     store.write(QStringLiteral("ColourState"), textFromInt16(ColourState));
+    // Only where the desktop granted something: elsewhere the file keeps just the twelve.
+    if (const QString grant = platform::desktop().screenGrant(); !grant.isEmpty())
+        store.write(ScreenGrantKey, grant);
 }

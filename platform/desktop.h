@@ -111,6 +111,11 @@ public:
     // set reports nothing, and it can fail unseen (on X11 when another program took the selection
     // after the event that asked for the copy, the server ignores our claim).
     virtual bool clipboardHoldsOwnText(const QString &text) const;
+
+    // What the desktop granted in an earlier run, kept in the settings so that it need not ask the
+    // user again (the screen cast's restore token on GNOME and KDE); empty where there is none.
+    virtual QString screenGrant() const { return {}; }
+    virtual void setScreenGrant(const QString &grant) { Q_UNUSED(grant); }
 };
 
 Desktop &desktop();

@@ -13,6 +13,9 @@ SPECKLET_PACKAGES=(
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     dpkg-dev desktop-file-utils appstream lintian man-db devscripts
     libwayland-dev libwayland-bin wayland-protocols qt6-wayland sway wl-clipboard dbus-daemon
+    libpipewire-0.3-dev
+    mutter pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gnome gnome-shell-common
+    libglib2.0-bin
 )
 
 # Installs whatever of SPECKLET_PACKAGES is missing: as root directly, otherwise through sudo; when

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+
+namespace testsupport {
+
+// Input and a screen stream from mutter's own remote-desktop interface on the session bus: what a
+// test uses to press keys, move the pointer and watch the screen of a headless GNOME session, with
+// no dialog in between.
+class MutterRemote : public QObject
+{
+    Q_OBJECT
+
+public:
+    MutterRemote();
+    ~MutterRemote() override;
+
+    // Starts a remote-desktop session with a stream of the primary monitor, cursor as metadata.
+    // False, with the reason in error(), when mutter refuses.
+    bool start();
+    QString error() const { return m_error; }
+
+    // The PipeWire node of the monitor's stream, once mutter has announced it (0 before).
+    quint32 node() const { return m_node; }
+    // Waits for the node; false when none came.
+    bool waitForNode();
+
+    // Moves the pointer to (x, y) on the monitor.
+    void movePointer(QPoint to);
+
+    // Waits until `done` holds. Mutter 43 can keep back the last frame of a quick run of changes
+    // until the screen changes again, so now and then the pointer twitches by a pixel and comes
+    // back, which makes it send one.
+    bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000);
+    // Presses and releases a key given by its X keysym.
+    void tapKey(quint32 keysym);
+    void pressKey(quint32 keysym, bool down);
+    // The same by Linux input key code.
+    void tapCode(quint32 code);
+    // Clicks the left button where the pointer is.
+    void click();
+
+private slots:
+    void onStreamAdded(quint32 node);
+
+private:
+    QString m_error;
+    QString m_session;
+    QString m_castSession;
+    QString m_stream;
+    quint32 m_node = 0;
+    QPoint m_pointer{1000, 700};
+};
+
+} // namespace testsupport
+
+// QTRY_COMPARE and QTRY_VERIFY for what a frame of the screen cast shows, through waitFor().
+#define MUTTER_TRY_COMPARE(remote, actual, expected)                                                  \
+    do {                                                                                              \
+        (void)(remote).waitFor([&] { return (actual) == (expected); });                               \
+        QCOMPARE(actual, expected);                                                                   \
+    } while (false)
+#define MUTTER_TRY_VERIFY(remote, condition)                                                          \
+    do {                                                                                              \
+        (void)(remote).waitFor([&] { return bool(condition); });                                      \
+        QVERIFY(condition);                                                                           \
+    } while (false)

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#include "screenpattern.h"
+
+#include "pattern.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <QTest>
+
+namespace testsupport {
+
+ScreenPattern::ScreenPattern() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // No cursor of its own, so that the pointer over it keeps the compositor's.
+    setCursor(Qt::ArrowCursor);
+}
+
+bool ScreenPattern::showAndWait()
+{
+    showFullScreen();
+    if (!QTest::qWaitForWindowExposed(this))
+        return false;
+    return QTest::qWaitFor([this] { return windowHandle()->windowState() == Qt::WindowFullScreen && size() == screen()->size(); }, 5000);
+}
+
+void ScreenPattern::showPattern()
+{
+    m_colour = QColor();
+    update();
+}
+
+void ScreenPattern::showColour(QColor colour)
+{
+    m_colour = colour;
+    update();
+}
+
+void ScreenPattern::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    if (m_colour.isValid())
+        painter.fillRect(event->rect(), m_colour);
+    else
+        painter.drawImage(event->rect().topLeft(), patternImage(event->rect()));
+}
+
+} // namespace testsupport

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+namespace testsupport {
+
+// A full-screen window on a Wayland compositor, which places windows itself: on a one-monitor
+// session it covers the monitor, so its pixels lie at known screen coordinates. It shows the test
+// pattern in screen coordinates, or a solid colour.
+class ScreenPattern : public QWidget
+{
+public:
+    ScreenPattern();
+
+    // Shows the window full screen and waits until it has been drawn.
+    bool showAndWait();
+    void showPattern();
+    void showColour(QColor colour);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_colour;
+};
+
+} // namespace testsupport
