@@ -7,6 +7,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 
 #include <unistd.h>
 
@@ -106,7 +107,13 @@ QList<PortalSession::Stream> streamsFrom(const QVariant &value)
 
 } // namespace
 
-PortalSession::PortalSession(QObject *parent) : QObject(parent) {}
+PortalSession::PortalSession(QObject *parent) : QObject(parent)
+{
+    // A portal that goes away mid-way would leave its answers pending for ever.
+    auto *watcher = new QDBusServiceWatcher(Service, bus(), QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this,
+            [this] { fail(QStringLiteral("the desktop portal went away")); });
+}
 
 PortalSession::~PortalSession()
 {

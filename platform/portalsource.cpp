@@ -87,12 +87,12 @@ bool PortalScreenSource::watchArea(const QRect &area, std::function<void()> chan
         m_streams->setChangeListener({});
         return true;
     }
-    // From the stream thread to ours.
-    QPointer<PortalScreenSource> self(this);
-    m_streams->setChangeListener([self] {
-        QMetaObject::invokeMethod(self, [self] {
-            if (self && self->m_changed)
-                self->m_changed();
+    // From the stream thread to ours. The stream thread stops before this object goes, and a call
+    // still queued then is dropped with it.
+    m_streams->setChangeListener([this] {
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_changed)
+                m_changed();
         }, Qt::QueuedConnection);
     });
     return true;
