@@ -149,11 +149,16 @@ void MutterRemote::tapCode(quint32 code)
     callSession(m_session, QStringLiteral("NotifyKeyboardKeycode"), {code, false});
 }
 
-void MutterRemote::click()
+void MutterRemote::pressButton(bool down)
 {
     constexpr int LeftButton = 0x110; // BTN_LEFT
-    callSession(m_session, QStringLiteral("NotifyPointerButton"), {LeftButton, true});
-    callSession(m_session, QStringLiteral("NotifyPointerButton"), {LeftButton, false});
+    callSession(m_session, QStringLiteral("NotifyPointerButton"), {LeftButton, down});
+}
+
+void MutterRemote::click()
+{
+    pressButton(true);
+    pressButton(false);
 }
 
 } // namespace testsupport

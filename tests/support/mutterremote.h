@@ -42,8 +42,9 @@ public:
     void pressKey(quint32 keysym, bool down);
     // The same by Linux input key code.
     void tapCode(quint32 code);
-    // Clicks the left button where the pointer is.
+    // Clicks the left button where the pointer is, or presses or releases it.
     void click();
+    void pressButton(bool down);
 
 private slots:
     void onStreamAdded(quint32 node);

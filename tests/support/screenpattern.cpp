@@ -3,6 +3,7 @@
 
 #include "pattern.h"
 
+#include <QCloseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QTest>
@@ -18,10 +19,12 @@ ScreenPattern::ScreenPattern() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
 
 bool ScreenPattern::showAndWait()
 {
-    showFullScreen();
+    // Maximized rather than full screen: a focused full-screen window would cover the windows of
+    // the program under test.
+    showMaximized();
     if (!QTest::qWaitForWindowExposed(this))
         return false;
-    return QTest::qWaitFor([this] { return windowHandle()->windowState() == Qt::WindowFullScreen && size() == screen()->size(); }, 5000);
+    return QTest::qWaitFor([this] { return size() == screen()->size(); }, 5000);
 }
 
 void ScreenPattern::showPattern()
@@ -43,6 +46,11 @@ void ScreenPattern::paintEvent(QPaintEvent *event)
         painter.fillRect(event->rect(), m_colour);
     else
         painter.drawImage(event->rect().topLeft(), patternImage(event->rect()));
+}
+
+void ScreenPattern::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }
 
 } // namespace testsupport

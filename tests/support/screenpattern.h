@@ -7,21 +7,24 @@
 
 namespace testsupport {
 
-// A full-screen window on a Wayland compositor, which places windows itself: on a one-monitor
-// session it covers the monitor, so its pixels lie at known screen coordinates. It shows the test
+// A window over the whole screen of a Wayland compositor, which places windows itself: on a
+// one-monitor session without panels it covers the monitor, so its pixels lie at known screen
+// coordinates. It shows the test
 // pattern in screen coordinates, or a solid colour.
 class ScreenPattern : public QWidget
 {
 public:
     ScreenPattern();
 
-    // Shows the window full screen and waits until it has been drawn.
+    // Shows the window over the whole screen and waits until it has been drawn.
     bool showAndWait();
     void showPattern();
     void showColour(QColor colour);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Stays up when a test's close key for another window reaches it instead.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QColor m_colour;
