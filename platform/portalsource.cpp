@@ -4,6 +4,7 @@
 #include "pipewirestream.h"
 #include "portalsession.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QScreen>
@@ -24,6 +25,11 @@ QImage black(const QRect &area)
 } // namespace
 
 PortalScreenSource::PortalScreenSource(QObject *parent) : QObject(parent) {}
+
+bool PortalScreenSource::hasSessionBus()
+{
+    return QDBusConnection::sessionBus().isConnected();
+}
 
 PortalScreenSource::~PortalScreenSource()
 {

@@ -30,6 +30,9 @@ public:
     explicit PortalScreenSource(QObject *parent = nullptr);
     ~PortalScreenSource() override;
 
+    // Whether there is a session bus on which a desktop portal could answer.
+    static bool hasSessionBus();
+
     QRect screenGeometry() const override;
     QImage grab(const QRect &area) override;
     std::optional<QPoint> pointerPos() const override;

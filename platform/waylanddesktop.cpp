@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "waylanddesktop.h"
 
+#include "portalsource.h"
 #include "screensource.h"
 #include "wlrscreencopy.h"
 
@@ -16,12 +17,18 @@ namespace platform {
 namespace {
 
 // The sources in order of preference; the first that can read this compositor's screen is kept.
+// The desktop portal comes last: GNOME and KDE Plasma let a program read the screen only through
+// it. Whether it can is known only once the user has answered, on the first grab, which says why
+// not if it cannot; so it is kept unless its bus is missing altogether.
 std::unique_ptr<ScreenSource> firstUsableSource(QStringList *problems)
 {
     auto screencopy = std::make_unique<WlrScreencopy>();
     if (screencopy->isUsable())
         return screencopy;
+    if (PortalScreenSource::hasSessionBus())
+        return std::make_unique<PortalScreenSource>();
     problems->append(screencopy->problem());
+    problems->append(QStringLiteral("no session bus for the desktop portal"));
     return nullptr;
 }
 
@@ -107,6 +114,18 @@ bool WaylandDesktop::confinePointer(QWidget *, const EdgeRect &, const QImage &,
 
 void WaylandDesktop::releasePointer()
 {
+}
+
+QString WaylandDesktop::screenGrant() const
+{
+    const auto *portal = dynamic_cast<const PortalScreenSource *>(m_source.get());
+    return portal ? portal->restoreToken() : QString();
+}
+
+void WaylandDesktop::setScreenGrant(const QString &grant)
+{
+    if (auto *portal = dynamic_cast<PortalScreenSource *>(m_source.get()))
+        portal->setRestoreToken(grant);
 }
 
 } // namespace platform

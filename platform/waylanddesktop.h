@@ -34,6 +34,9 @@ public:
     bool confinePointer(QWidget *grabber, const EdgeRect &clip, const QImage &cursor,
                         QPoint hotSpot) override;
     void releasePointer() override;
+    // The screen cast's restore token, where the desktop portal reads the screen.
+    QString screenGrant() const override;
+    void setScreenGrant(const QString &grant) override;
 
 private:
     std::unique_ptr<ScreenSource> m_source;
