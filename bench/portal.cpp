@@ -96,13 +96,7 @@ int main(int argc, char *argv[])
     }
     platform::PortalScreenSource source;
     source.grab(Block);
-    QTest::qWait(1500);
-    for (const QPoint at : {QPoint(342, 410), QPoint(724, 256)}) {
-        remote.movePointer(at);
-        QTest::qWait(300);
-        remote.click();
-        QTest::qWait(300);
-    }
+    remote.answerScreenShareDialog(true);
     if (!QTest::qWaitFor([&] { return source.state() == platform::PortalScreenSource::State::Running; }, 10000)) {
         std::fprintf(stderr, "specklet-portalbench: the screen cast did not start (%s)\n", qPrintable(source.failure()));
         return 1;

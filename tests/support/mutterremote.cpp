@@ -104,6 +104,20 @@ void MutterRemote::onStreamAdded(quint32 node)
     m_node = node;
 }
 
+void MutterRemote::answerScreenShareDialog(bool share)
+{
+    QTest::qWait(1500);
+    const QList<QPoint> clicks = share ? QList<QPoint>{{342, 410}, {724, 256}} // the monitor, Share
+                                       : QList<QPoint>{{302, 256}};              // Cancel
+    for (const QPoint at : clicks) {
+        movePointer(at);
+        QTest::qWait(300);
+        click();
+        QTest::qWait(300);
+    }
+    movePointer(QPoint(1000, 700));
+}
+
 bool MutterRemote::waitFor(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer timer;
@@ -149,16 +163,16 @@ void MutterRemote::tapCode(quint32 code)
     callSession(m_session, QStringLiteral("NotifyKeyboardKeycode"), {code, false});
 }
 
-void MutterRemote::pressButton(bool down)
+void MutterRemote::pressButton(bool down, bool right)
 {
-    constexpr int LeftButton = 0x110; // BTN_LEFT
-    callSession(m_session, QStringLiteral("NotifyPointerButton"), {LeftButton, down});
+    constexpr int LeftButton = 0x110, RightButton = 0x111; // BTN_LEFT, BTN_RIGHT
+    callSession(m_session, QStringLiteral("NotifyPointerButton"), {right ? RightButton : LeftButton, down});
 }
 
-void MutterRemote::click()
+void MutterRemote::click(bool right)
 {
-    pressButton(true);
-    pressButton(false);
+    pressButton(true, right);
+    pressButton(false, right);
 }
 
 } // namespace testsupport

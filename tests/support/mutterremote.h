@@ -33,6 +33,11 @@ public:
     // Moves the pointer to (x, y) on the monitor.
     void movePointer(QPoint to);
 
+    // Answers GNOME's "Screen Share" dialog, which the portal shows in the middle of the
+    // 1024 x 768 monitor a moment after it was asked: picks the one monitor and shares it, or
+    // cancels. The pointer then rests in a corner, away from every window.
+    void answerScreenShareDialog(bool share);
+
     // Waits until `done` holds. Mutter 43 can keep back the last frame of a quick run of changes
     // until the screen changes again, so now and then the pointer twitches by a pixel and comes
     // back, which makes it send one.
@@ -42,9 +47,10 @@ public:
     void pressKey(quint32 keysym, bool down);
     // The same by Linux input key code.
     void tapCode(quint32 code);
-    // Clicks the left button where the pointer is, or presses or releases it.
-    void click();
-    void pressButton(bool down);
+    // Clicks a button where the pointer is (the left one unless `right`), or presses or releases
+    // the left one.
+    void click(bool right = false);
+    void pressButton(bool down, bool right = false);
 
 private slots:
     void onStreamAdded(quint32 node);

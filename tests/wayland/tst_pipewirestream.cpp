@@ -2,7 +2,6 @@
 // The PipeWire consumer alone, on a stream that mutter gives without any dialog, in a headless GNOME
 // session (tests/gnome-run) whose one monitor a full-screen window covers with the test pattern.
 #include "mutterremote.h"
-#include "pattern.h"
 #include "screenpattern.h"
 #include "pipewirestream.h"
 
@@ -12,26 +11,14 @@
 #include <atomic>
 
 using platform::PipeWireStreams;
-using testsupport::patternColour;
-using testsupport::patternImage;
 
 namespace {
 
 const QRect Monitor(0, 0, 1024, 768);
 
-// The pattern where the monitor shows it, black elsewhere.
 QImage expected(const QRect &area)
 {
-    QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    const QRect on = area & Monitor;
-    if (!on.isEmpty()) {
-        const QImage part = patternImage(on);
-        for (int y = 0; y < on.height(); ++y)
-            for (int x = 0; x < on.width(); ++x)
-                image.setPixel(on.x() - area.x() + x, on.y() - area.y() + y, part.pixel(x, y));
-    }
-    return image;
+    return testsupport::patternOnScreen(area, Monitor);
 }
 
 } // namespace

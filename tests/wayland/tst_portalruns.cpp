@@ -49,9 +49,9 @@ private slots:
 private:
     void startProgram(const QByteArray &settings);
     // Closes the program's window as its close box would, through the compositor's key for it,
-    // after a click at `inWindow` has given it the focus.
+    // after a right click on the zoomed view at `inWindow` (which only changes the readout's
+    // format) has given it the focus.
     bool closeProgram(QPoint inWindow);
-    void acceptDialog();
     // Where the program's zoomed view shows the block at `corner` as the screen shows it.
     std::optional<QPoint> viewOnScreen(QPoint corner = {400, 300});
 
@@ -92,27 +92,19 @@ bool PortalRunsTest::closeProgram(QPoint inWindow)
     for (int attempt = 0; attempt < 5 && m_program.state() == QProcess::Running; ++attempt) {
         m_remote->movePointer(inWindow);
         QTest::qWait(200);
-        m_remote->click();
+        m_remote->click(true);
         QTest::qWait(500);
         m_remote->pressKey(AltL, true);
         m_remote->tapKey(F4);
         m_remote->pressKey(AltL, false);
         m_program.waitForFinished(3000);
     }
-    return m_program.state() == QProcess::NotRunning && m_program.exitStatus() == QProcess::NormalExit
-           && m_program.exitCode() == 0;
-}
-
-void PortalRunsTest::acceptDialog()
-{
-    QTest::qWait(1500); // the dialog takes a moment to appear
-    for (const QPoint at : {QPoint(342, 410), QPoint(724, 256)}) {
-        m_remote->movePointer(at);
-        QTest::qWait(300);
-        m_remote->click();
-        QTest::qWait(300);
-    }
-    m_remote->movePointer(QPoint(1000, 700));
+    const bool closed = m_program.state() == QProcess::NotRunning
+                        && m_program.exitStatus() == QProcess::NormalExit && m_program.exitCode() == 0;
+    if (!closed)
+        qWarning("the program did not close cleanly (exit code %d): %s", m_program.exitCode(),
+                 m_program.readAllStandardError().constData());
+    return closed;
 }
 
 std::optional<QPoint> PortalRunsTest::viewOnScreen(QPoint corner)
@@ -129,7 +121,7 @@ void PortalRunsTest::firstRunAsksOnceAndKeepsTheAnswer()
 {
     // A block picked and auto refresh on, as an earlier run on X11 would leave them.
     startProgram(PickedWithAutoRefresh);
-    acceptDialog();
+    m_remote->answerScreenShareDialog(true);
     const std::optional<QPoint> view = viewOnScreen();
     QVERIFY2(view, "the zoomed view never showed the block");
 
@@ -156,11 +148,7 @@ void PortalRunsTest::refusedRunKeepsGoing()
 {
     // A store without the key: the dialog comes, and is cancelled.
     startProgram(PickedWithAutoRefresh);
-    QTest::qWait(1500);
-    m_remote->movePointer(QPoint(302, 256)); // Cancel
-    QTest::qWait(300);
-    m_remote->click();
-    m_remote->movePointer(QPoint(1000, 700));
+    m_remote->answerScreenShareDialog(false);
     // Auto refresh keeps grabbing the same block a hundred times a second: no new dialog, one line
     // on standard error, and the program goes on.
     QTest::qWait(2000);

@@ -3,7 +3,6 @@
 // whose one monitor a full-screen window covers with the test pattern. GNOME asks with its "Screen
 // Share" dialog, which the test answers with the pointer through mutter's remote-desktop interface.
 #include "mutterremote.h"
-#include "pattern.h"
 #include "portalsource.h"
 #include "screenpattern.h"
 
@@ -15,7 +14,6 @@
 
 using platform::PortalScreenSource;
 using State = PortalScreenSource::State;
-using testsupport::patternImage;
 
 namespace {
 
@@ -24,16 +22,7 @@ const QRect Block(200, 150, 32, 32);
 
 QImage expected(const QRect &area)
 {
-    QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    const QRect on = area & Monitor;
-    if (!on.isEmpty()) {
-        const QImage part = patternImage(on);
-        for (int y = 0; y < on.height(); ++y)
-            for (int x = 0; x < on.width(); ++x)
-                image.setPixel(on.x() - area.x() + x, on.y() - area.y() + y, part.pixel(x, y));
-    }
-    return image;
+    return testsupport::patternOnScreen(area, Monitor);
 }
 
 QImage black(const QRect &area)
@@ -63,32 +52,11 @@ private slots:
     void pipeWireDies();
 
 private:
-    // The dialog centred on the 1024 x 768 monitor: pick its one monitor, then Share.
-    void acceptDialog();
-    void refuseDialog();
-
     std::unique_ptr<testsupport::ScreenPattern> m_window;
     std::unique_ptr<testsupport::MutterRemote> m_remote;
     std::unique_ptr<PortalScreenSource> m_source;
     QString m_token;
 };
-
-void PortalSourceTest::acceptDialog()
-{
-    for (const QPoint at : {QPoint(342, 410), QPoint(724, 256)}) {
-        m_remote->movePointer(at);
-        QTest::qWait(300);
-        m_remote->click();
-        QTest::qWait(300);
-    }
-}
-
-void PortalSourceTest::refuseDialog()
-{
-    m_remote->movePointer(QPoint(302, 256)); // Cancel
-    QTest::qWait(300);
-    m_remote->click();
-}
 
 void PortalSourceTest::initTestCase()
 {
@@ -106,8 +74,7 @@ void PortalSourceTest::firstRunAsksOnce()
     QCOMPARE(m_source->grab(Block), black(Block));
     QCOMPARE(m_source->state(), State::Asking);
     QCOMPARE(m_source->grab(Block), black(Block));
-    QTest::qWait(1500); // the dialog takes a moment to appear
-    acceptDialog();
+    m_remote->answerScreenShareDialog(true);
     QTRY_COMPARE_WITH_TIMEOUT(m_source->state(), State::Running, 10000);
     QCOMPARE(states.count(), 2); // asked once, not once a grab
     m_token = m_source->restoreToken();
@@ -184,8 +151,7 @@ void PortalSourceTest::staleTokenAsksAgain()
     source.setRestoreToken(QStringLiteral("0f9c4d2e-0000-4000-8000-000000000000"));
     source.grab(Block);
     QCOMPARE(source.state(), State::Asking);
-    QTest::qWait(1500);
-    acceptDialog();
+    m_remote->answerScreenShareDialog(true);
     QTRY_COMPARE_WITH_TIMEOUT(source.state(), State::Running, 10000);
     QVERIFY(!source.restoreToken().isEmpty());
     MUTTER_TRY_COMPARE(*m_remote, source.grab(Block), expected(Block));
@@ -196,8 +162,7 @@ void PortalSourceTest::refusedIsNotAskedInALoop()
     PortalScreenSource source;
     QSignalSpy states(&source, &PortalScreenSource::stateChanged);
     source.grab(Block);
-    QTest::qWait(1500);
-    refuseDialog();
+    m_remote->answerScreenShareDialog(false);
     QTRY_COMPARE_WITH_TIMEOUT(source.state(), State::Failed, 10000);
     QCOMPARE(source.failure(), QStringLiteral("the screen share was refused"));
     QVERIFY(source.restoreToken().isEmpty());
@@ -211,8 +176,7 @@ void PortalSourceTest::refusedIsNotAskedInALoop()
     QCOMPARE(source.state(), State::Asking);
     source.grab(Block.translated(2, 0));
     QCOMPARE(states.count(), 3);
-    QTest::qWait(1500);
-    refuseDialog();
+    m_remote->answerScreenShareDialog(false);
     QTRY_COMPARE_WITH_TIMEOUT(source.state(), State::Failed, 10000);
 }
 
@@ -225,7 +189,7 @@ void PortalSourceTest::pipeWireDies()
     source.grab(Block);
     QTest::qWait(1500);
     if (source.state() == State::Asking)
-        acceptDialog(); // the token went with the run that used it
+        m_remote->answerScreenShareDialog(true);
     QTRY_COMPARE_WITH_TIMEOUT(source.state(), State::Running, 10000);
     MUTTER_TRY_COMPARE(*m_remote, source.grab(Block), expected(Block));
     QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
