@@ -48,10 +48,10 @@ private slots:
 
 private:
     void startProgram(const QByteArray &settings);
-    // Closes the program's window as its close box would, through the compositor's key for it,
-    // after a right click on the zoomed view at `inWindow` (which only changes the readout's
-    // format) has given it the focus.
-    bool closeProgram(QPoint inWindow);
+    // Ends the run as a session's end would (SIGTERM), which closes the window as its close box
+    // does and saves the settings. No key or click: which window has the focus is up to the
+    // compositor's focus-stealing rules.
+    bool closeProgram();
     // Where the program's zoomed view shows the block at `corner` as the screen shows it.
     std::optional<QPoint> viewOnScreen(QPoint corner = {400, 300});
 
@@ -85,22 +85,11 @@ void PortalRunsTest::startProgram(const QByteArray &settings)
     QVERIFY(m_program.waitForStarted());
 }
 
-bool PortalRunsTest::closeProgram(QPoint inWindow)
+bool PortalRunsTest::closeProgram()
 {
-    constexpr quint32 AltL = 0xffe9, F4 = 0xffc1;
-    // The focus does not always follow the first click at once: the key is tried again.
-    for (int attempt = 0; attempt < 5 && m_program.state() == QProcess::Running; ++attempt) {
-        m_remote->movePointer(inWindow);
-        QTest::qWait(200);
-        m_remote->click(true);
-        QTest::qWait(500);
-        m_remote->pressKey(AltL, true);
-        m_remote->tapKey(F4);
-        m_remote->pressKey(AltL, false);
-        m_program.waitForFinished(3000);
-    }
-    const bool closed = m_program.state() == QProcess::NotRunning
-                        && m_program.exitStatus() == QProcess::NormalExit && m_program.exitCode() == 0;
+    m_program.terminate();
+    const bool closed = m_program.waitForFinished(10000) && m_program.exitStatus() == QProcess::NormalExit
+                        && m_program.exitCode() == 0;
     if (!closed)
         qWarning("the program did not close cleanly (exit code %d): %s", m_program.exitCode(),
                  m_program.readAllStandardError().constData());
@@ -125,7 +114,7 @@ void PortalRunsTest::firstRunAsksOnceAndKeepsTheAnswer()
     const std::optional<QPoint> view = viewOnScreen();
     QVERIFY2(view, "the zoomed view never showed the block");
 
-    QVERIFY(closeProgram(*view));
+    QVERIFY(closeProgram());
     const QString errors = QString::fromLocal8Bit(m_program.readAllStandardError());
     QVERIFY2(!errors.contains(QLatin1String("cannot read the screen")), qPrintable(errors));
     const QMap<QString, QString> stored = storeprobe::readStore(m_config.path());
@@ -140,7 +129,7 @@ void PortalRunsTest::nextRunAsksNothing()
     // Nobody answers a dialog this time: the view shows the block all the same.
     const std::optional<QPoint> view = viewOnScreen();
     QVERIFY2(view, "the second run did not read the screen without a dialog");
-    QVERIFY(closeProgram(*view));
+    QVERIFY(closeProgram());
     QVERIFY(!storeprobe::readStore(m_config.path()).value(QStringLiteral("ScreenCastToken")).isEmpty());
 }
 
@@ -156,8 +145,7 @@ void PortalRunsTest::refusedRunKeepsGoing()
     // Black where it cannot read.
     const QImage screen = m_screen->read(Monitor);
     QVERIFY(!findView(screen, screen.copy(400, 300, 32, 32)));
-    m_program.terminate();
-    QVERIFY(m_program.waitForFinished(10000));
+    QVERIFY(closeProgram());
     const QString errors = QString::fromLocal8Bit(m_program.readAllStandardError());
     QCOMPARE(errors.count(QLatin1String("specklet: cannot read the screen: the screen share was refused\n")), 1);
     QCOMPARE(errors.count(QLatin1String("cannot read the screen")), 1);
