@@ -142,37 +142,12 @@ void MutterRemote::movePointer(QPoint to)
     callSession(m_session, QStringLiteral("NotifyPointerMotionAbsolute"), {m_stream, double(to.x()), double(to.y())});
 }
 
-void MutterRemote::pressKey(quint32 keysym, bool down)
+
+void MutterRemote::click()
 {
-    callSession(m_session, QStringLiteral("NotifyKeyboardKeysym"), {keysym, down});
-}
-
-void MutterRemote::tapKey(quint32 keysym)
-{
-    pressKey(keysym, true);
-    pressKey(keysym, false);
-}
-
-} // namespace testsupport
-
-namespace testsupport {
-
-void MutterRemote::tapCode(quint32 code)
-{
-    callSession(m_session, QStringLiteral("NotifyKeyboardKeycode"), {code, true});
-    callSession(m_session, QStringLiteral("NotifyKeyboardKeycode"), {code, false});
-}
-
-void MutterRemote::pressButton(bool down, bool right)
-{
-    constexpr int LeftButton = 0x110, RightButton = 0x111; // BTN_LEFT, BTN_RIGHT
-    callSession(m_session, QStringLiteral("NotifyPointerButton"), {right ? RightButton : LeftButton, down});
-}
-
-void MutterRemote::click(bool right)
-{
-    pressButton(true, right);
-    pressButton(false, right);
+    constexpr int LeftButton = 0x110; // BTN_LEFT
+    callSession(m_session, QStringLiteral("NotifyPointerButton"), {LeftButton, true});
+    callSession(m_session, QStringLiteral("NotifyPointerButton"), {LeftButton, false});
 }
 
 } // namespace testsupport

@@ -10,7 +10,7 @@
 namespace testsupport {
 
 // Input and a screen stream from mutter's own remote-desktop interface on the session bus: what a
-// test uses to press keys, move the pointer and watch the screen of a headless GNOME session, with
+// test uses to move and click the pointer and watch the screen of a headless GNOME session, with
 // no dialog in between.
 class MutterRemote : public QObject
 {
@@ -30,8 +30,9 @@ public:
     // Waits for the node; false when none came.
     bool waitForNode();
 
-    // Moves the pointer to (x, y) on the monitor.
+    // Moves the pointer to (x, y) on the monitor; clicks the left button where it is.
     void movePointer(QPoint to);
+    void click();
 
     // Answers GNOME's "Screen Share" dialog, which the portal shows in the middle of the
     // 1024 x 768 monitor a moment after it was asked: picks the one monitor and shares it, or
@@ -42,15 +43,6 @@ public:
     // until the screen changes again, so now and then the pointer twitches by a pixel and comes
     // back, which makes it send one.
     bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000);
-    // Presses and releases a key given by its X keysym.
-    void tapKey(quint32 keysym);
-    void pressKey(quint32 keysym, bool down);
-    // The same by Linux input key code.
-    void tapCode(quint32 code);
-    // Clicks a button where the pointer is (the left one unless `right`), or presses or releases
-    // the left one.
-    void click(bool right = false);
-    void pressButton(bool down, bool right = false);
 
 private slots:
     void onStreamAdded(quint32 node);

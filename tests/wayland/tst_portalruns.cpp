@@ -93,6 +93,12 @@ bool PortalRunsTest::closeProgram()
     if (!closed)
         qWarning("the program did not close cleanly (exit code %d): %s", m_program.exitCode(),
                  m_program.readAllStandardError().constData());
+    // Until the compositor sends a frame without the window, the next run could be taken for
+    // this one.
+    (void)m_remote->waitFor([this] {
+        const QImage screen = m_screen->read(Monitor);
+        return !findView(screen, screen.copy(400, 300, 32, 32));
+    });
     return closed;
 }
 
