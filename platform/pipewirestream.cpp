@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "pipewirestream.h"
 
+#include <QCoreApplication>
+
 #include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>
 #include <spa/param/video/format-utils.h>
@@ -177,9 +179,9 @@ void onStateChanged(void *data, pw_stream_state, pw_stream_state state, const ch
     if (state == PW_STREAM_STATE_STREAMING)
         stream.streaming = true;
     else if (state == PW_STREAM_STATE_ERROR)
-        stream.owner->fail(QStringLiteral("the screen stream failed (%1)").arg(QString::fromUtf8(error ? error : "")));
+        stream.owner->fail(QCoreApplication::translate("platform", "the screen stream failed (%1)").arg(QString::fromUtf8(error ? error : "")));
     else if (state == PW_STREAM_STATE_UNCONNECTED && stream.streaming)
-        stream.owner->fail(QStringLiteral("the screen stream ended"));
+        stream.owner->fail(QCoreApplication::translate("platform", "the screen stream ended"));
 }
 
 void onParamChanged(void *data, std::uint32_t id, const spa_pod *param)
@@ -237,7 +239,7 @@ void onCoreError(void *data, std::uint32_t id, int, int res, const char *message
     if (id != PW_ID_CORE)
         return;
     std::lock_guard lock(loop.mutex);
-    loop.fail(QStringLiteral("lost the connection to PipeWire (%1)")
+    loop.fail(QCoreApplication::translate("platform", "lost the connection to PipeWire (%1)")
                   .arg(QString::fromUtf8(message && *message ? message : std::strerror(-res))));
 }
 
@@ -248,7 +250,7 @@ void onGlobalRemoved(void *data, std::uint32_t id)
     std::lock_guard lock(loop.mutex);
     for (const auto &stream : loop.streams) {
         if (stream->output.node == id)
-            loop.fail(QStringLiteral("the screen stream ended"));
+            loop.fail(QCoreApplication::translate("platform", "the screen stream ended"));
     }
 }
 
@@ -298,20 +300,20 @@ bool PipeWireStreams::start(int fd, const QList<Output> &outputs, QString *error
     if (!l.loop) {
         if (fd >= 0)
             ::close(fd);
-        *error = QStringLiteral("cannot start a PipeWire thread");
+        *error = QCoreApplication::translate("platform", "cannot start a PipeWire thread");
         return false;
     }
     l.context = pw_context_new(pw_thread_loop_get_loop(l.loop), nullptr, 0);
     if (!l.context || pw_thread_loop_start(l.loop) < 0) {
         if (fd >= 0)
             ::close(fd);
-        *error = QStringLiteral("cannot start a PipeWire thread");
+        *error = QCoreApplication::translate("platform", "cannot start a PipeWire thread");
         return false;
     }
     pw_thread_loop_lock(l.loop);
     l.core = fd >= 0 ? pw_context_connect_fd(l.context, fd, nullptr, 0) : pw_context_connect(l.context, nullptr, 0);
     if (!l.core) {
-        *error = QStringLiteral("cannot connect to PipeWire (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QCoreApplication::translate("platform", "cannot connect to PipeWire (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
         pw_thread_loop_unlock(l.loop);
         return false;
     }
@@ -330,7 +332,7 @@ bool PipeWireStreams::start(int fd, const QList<Output> &outputs, QString *error
                                        pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
                                                          "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
         if (!stream->stream) {
-            *error = QStringLiteral("cannot make a PipeWire stream");
+            *error = QCoreApplication::translate("platform", "cannot make a PipeWire stream");
             pw_thread_loop_unlock(l.loop);
             return false;
         }
@@ -352,7 +354,7 @@ bool PipeWireStreams::start(int fd, const QList<Output> &outputs, QString *error
                                              &format, 1);
         l.streams.push_back(std::move(stream));
         if (status < 0) {
-            *error = QStringLiteral("cannot connect to the screen stream (%1)")
+            *error = QCoreApplication::translate("platform", "cannot connect to the screen stream (%1)")
                          .arg(QString::fromLocal8Bit(std::strerror(-status)));
             pw_thread_loop_unlock(l.loop);
             return false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "portalsession.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -112,7 +113,7 @@ PortalSession::PortalSession(QObject *parent) : QObject(parent)
     // A portal that goes away mid-way would leave its answers pending for ever.
     auto *watcher = new QDBusServiceWatcher(Service, bus(), QDBusServiceWatcher::WatchForUnregistration, this);
     connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this,
-            [this] { fail(QStringLiteral("the desktop portal went away")); });
+            [this] { fail(QCoreApplication::translate("platform", "the desktop portal went away")); });
 }
 
 PortalSession::~PortalSession()
@@ -136,13 +137,13 @@ void PortalSession::start(const QString &restoreToken)
         w->deleteLater();
         const QDBusPendingReply<QVariantMap> reply = *w;
         if (reply.isError()) {
-            fail(QStringLiteral("no desktop portal offers screen casts (%1)").arg(reply.error().message()));
+            fail(QCoreApplication::translate("platform", "no desktop portal offers screen casts (%1)").arg(reply.error().message()));
             return;
         }
         const QVariantMap properties = reply.value();
         const quint32 sources = properties.value(QStringLiteral("AvailableSourceTypes")).toUInt();
         if (!(sources & MonitorSource)) {
-            fail(QStringLiteral("the desktop portal cannot cast monitors"));
+            fail(QCoreApplication::translate("platform", "the desktop portal cannot cast monitors"));
             return;
         }
         const quint32 cursorModes = properties.value(QStringLiteral("AvailableCursorModes")).toUInt();
@@ -184,7 +185,7 @@ void PortalSession::startCast()
                 m_streams = streamsFrom(results.value(QStringLiteral("streams")));
                 m_restoreToken = results.value(QStringLiteral("restore_token")).toString();
                 if (m_streams.isEmpty()) {
-                    fail(QStringLiteral("the screen cast came without any monitor"));
+                    fail(QCoreApplication::translate("platform", "the screen cast came without any monitor"));
                     return;
                 }
                 openRemote();
@@ -200,7 +201,7 @@ void PortalSession::openRemote()
         w->deleteLater();
         const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *w;
         if (reply.isError() || !reply.value().isValid()) {
-            fail(QStringLiteral("the desktop portal gave no PipeWire connection (%1)").arg(reply.error().message()));
+            fail(QCoreApplication::translate("platform", "the desktop portal gave no PipeWire connection (%1)").arg(reply.error().message()));
             return;
         }
         m_fd = reply.value();
@@ -228,9 +229,9 @@ void PortalSession::request(const QString &method, QList<QVariant> arguments, QV
         if (m_over)
             return;
         if (code == 1)
-            fail(QStringLiteral("the screen share was refused"));
+            fail(QCoreApplication::translate("platform", "the screen share was refused"));
         else if (code != 0)
-            fail(QStringLiteral("the desktop portal ended the screen cast (%1 failed)").arg(method));
+            fail(QCoreApplication::translate("platform", "the desktop portal ended the screen cast (%1 failed)").arg(method));
         else
             done(results);
     }, this);
@@ -242,14 +243,14 @@ void PortalSession::request(const QString &method, QList<QVariant> arguments, QV
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         if (w->isError())
-            fail(QStringLiteral("the desktop portal refused %1 (%2)").arg(method, w->error().message()));
+            fail(QCoreApplication::translate("platform", "the desktop portal refused %1 (%2)").arg(method, w->error().message()));
     });
 }
 
 void PortalSession::onClosed()
 {
     m_sessionPath.clear();
-    fail(QStringLiteral("the screen cast was closed"));
+    fail(QCoreApplication::translate("platform", "the screen cast was closed"));
 }
 
 void PortalSession::fail(const QString &why)

@@ -4,6 +4,7 @@
 #include "pipewirestream.h"
 #include "portalsession.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -148,7 +149,10 @@ void PortalScreenSource::onFailed(const QString &why)
     if (m_state == State::Failed)
         return;
     m_failure = why;
-    std::fprintf(stderr, "specklet: cannot read the screen: %s\n", qPrintable(why));
+    // The same line as when no source can read the screen at all.
+    const QString line =
+        QCoreApplication::translate("platform", "specklet: cannot read the screen: %1; it shows black");
+    std::fprintf(stderr, "%s\n", qPrintable(line.arg(why)));
     m_streams.reset();
     if (m_session)
         m_session->deleteLater();

@@ -28,7 +28,7 @@ std::unique_ptr<ScreenSource> firstUsableSource(QStringList *problems)
     if (PortalScreenSource::hasSessionBus())
         return std::make_unique<PortalScreenSource>();
     problems->append(screencopy->problem());
-    problems->append(QStringLiteral("no session bus for the desktop portal"));
+    problems->append(QCoreApplication::translate("platform", "no session bus for the desktop portal"));
     return nullptr;
 }
 

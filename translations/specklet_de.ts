@@ -222,5 +222,73 @@
         <source>no shared memory for the pixels</source>
         <translation>kein gemeinsamer Speicher für die Pixel</translation>
     </message>
+    <message>
+        <source>no desktop portal offers screen casts (%1)</source>
+        <translation>kein Desktop-Portal bietet Bildschirmübertragungen an (%1)</translation>
+    </message>
+    <message>
+        <source>the desktop portal cannot cast monitors</source>
+        <translation>das Desktop-Portal kann keine Bildschirme übertragen</translation>
+    </message>
+    <message>
+        <source>the screen cast came without any monitor</source>
+        <translation>die Bildschirmübertragung kam ohne einen Bildschirm</translation>
+    </message>
+    <message>
+        <source>the desktop portal gave no PipeWire connection (%1)</source>
+        <translation>das Desktop-Portal hat keine PipeWire-Verbindung gegeben (%1)</translation>
+    </message>
+    <message>
+        <source>the screen share was refused</source>
+        <translation>die Bildschirmfreigabe wurde abgelehnt</translation>
+    </message>
+    <message>
+        <source>the desktop portal ended the screen cast (%1 failed)</source>
+        <translation>das Desktop-Portal hat die Bildschirmübertragung beendet (%1 ist fehlgeschlagen)</translation>
+    </message>
+    <message>
+        <source>the desktop portal refused %1 (%2)</source>
+        <translation>das Desktop-Portal hat %1 abgelehnt (%2)</translation>
+    </message>
+    <message>
+        <source>the screen cast was closed</source>
+        <translation>die Bildschirmübertragung wurde geschlossen</translation>
+    </message>
+    <message>
+        <source>the desktop portal went away</source>
+        <translation>das Desktop-Portal ist verschwunden</translation>
+    </message>
+    <message>
+        <source>the screen stream failed (%1)</source>
+        <translation>der Bildschirmstrom ist fehlgeschlagen (%1)</translation>
+    </message>
+    <message>
+        <source>the screen stream ended</source>
+        <translation>der Bildschirmstrom ist zu Ende</translation>
+    </message>
+    <message>
+        <source>lost the connection to PipeWire (%1)</source>
+        <translation>die Verbindung zu PipeWire ist verloren (%1)</translation>
+    </message>
+    <message>
+        <source>cannot start a PipeWire thread</source>
+        <translation>ein PipeWire-Thread lässt sich nicht starten</translation>
+    </message>
+    <message>
+        <source>cannot connect to PipeWire (%1)</source>
+        <translation>keine Verbindung zu PipeWire (%1)</translation>
+    </message>
+    <message>
+        <source>cannot make a PipeWire stream</source>
+        <translation>ein PipeWire-Strom lässt sich nicht anlegen</translation>
+    </message>
+    <message>
+        <source>cannot connect to the screen stream (%1)</source>
+        <translation>keine Verbindung zum Bildschirmstrom (%1)</translation>
+    </message>
+    <message>
+        <source>no session bus for the desktop portal</source>
+        <translation>kein Sitzungsbus für das Desktop-Portal</translation>
+    </message>
 </context>
 </TS>

@@ -153,7 +153,7 @@ void PortalRunsTest::refusedRunKeepsGoing()
     QVERIFY(!findView(screen, screen.copy(400, 300, 32, 32)));
     QVERIFY(closeProgram());
     const QString errors = QString::fromLocal8Bit(m_program.readAllStandardError());
-    QCOMPARE(errors.count(QLatin1String("specklet: cannot read the screen: the screen share was refused\n")), 1);
+    QCOMPARE(errors.count(QLatin1String("specklet: cannot read the screen: the screen share was refused; it shows black\n")), 1);
     QCOMPARE(errors.count(QLatin1String("cannot read the screen")), 1);
 }
 
