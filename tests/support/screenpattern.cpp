@@ -10,18 +10,6 @@
 
 namespace testsupport {
 
-QImage patternOnScreen(const QRect &area, const QRect &screen)
-{
-    QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    const QRect on = area & screen;
-    if (!on.isEmpty()) {
-        QPainter painter(&image);
-        painter.drawImage(on.topLeft() - area.topLeft(), patternImage(on));
-    }
-    return image;
-}
-
 ScreenPattern::ScreenPattern() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);

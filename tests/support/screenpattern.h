@@ -7,10 +7,6 @@
 
 namespace testsupport {
 
-// What `area` of the screen holds while a ScreenPattern covers `screen`: the pattern there, black
-// wherever no screen lies.
-QImage patternOnScreen(const QRect &area, const QRect &screen);
-
 // A window over the whole screen of a Wayland compositor, which places windows itself: on a
 // one-monitor session without panels it covers the monitor, so its pixels lie at known screen
 // coordinates. It shows the test

@@ -2,6 +2,7 @@
 // The PipeWire consumer alone, on a stream that mutter gives without any dialog, in a headless GNOME
 // session (tests/gnome-run) whose one monitor a full-screen window covers with the test pattern.
 #include "mutterremote.h"
+#include "pattern.h"
 #include "screenpattern.h"
 #include "pipewirestream.h"
 
@@ -18,7 +19,7 @@ const QRect Monitor(0, 0, 1024, 768);
 
 QImage expected(const QRect &area)
 {
-    return testsupport::patternOnScreen(area, Monitor);
+    return testsupport::patternOnScreen(area, Monitor.size());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // whose one monitor a full-screen window covers with the test pattern. GNOME asks with its "Screen
 // Share" dialog, which the test answers with the pointer through mutter's remote-desktop interface.
 #include "mutterremote.h"
+#include "pattern.h"
 #include "portalsource.h"
 #include "screenpattern.h"
 
@@ -22,7 +23,7 @@ const QRect Block(200, 150, 32, 32);
 
 QImage expected(const QRect &area)
 {
-    return testsupport::patternOnScreen(area, Monitor);
+    return testsupport::patternOnScreen(area, Monitor.size());
 }
 
 QImage black(const QRect &area)
