@@ -65,7 +65,11 @@ void fMain::pView_MouseMove(std::int16_t Button, std::int16_t Shift, float x, fl
 
     const std::int32_t colour = pixelAt(pView->surface(), x, y);
     if (colour != NoColour) {
-        pColour->setBackColor(QColor(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff));
+        // Most moves stay on the same enlarged pixel; the swatch already shows its colour, and
+        // repainting it would cost more than the whole probe.
+        const QColor probed(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
+        if (pColour->backColor() != probed)
+            pColour->setBackColor(probed);
         // Every format is rebuilt, whichever is shown, so that a switch shows this colour at once.
         ColourValue[0] = partText(colour, 1) % QLatin1String(", ") % partText(colour, 2)
             % QLatin1String(", ") % partText(colour, 3);

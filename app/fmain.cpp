@@ -77,7 +77,6 @@ fMain::fMain(QWidget *parent)
     // A fixed border: the window is exactly the menu bar above the client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     connectHandlers();
-    tmrRefresh->start();
     // The window previews every key before the control that has the focus.
     qApp->installEventFilter(this);
     Form_Load();
@@ -85,6 +84,9 @@ fMain::fMain(QWidget *parent)
 
 fMain::~fMain()
 {
+    // The desktop would go on calling back into a window that is gone.
+    if (!m_watchedBlock.isEmpty())
+        platform::desktop().watchArea({}, nullptr);
     delete m_about;
 }
 
@@ -238,12 +240,17 @@ void fMain::setBlockCorner(std::int16_t x, std::int16_t y)
         return std::int16_t(std::min<int>(corner + 31, std::numeric_limits<std::int16_t>::max()));
     };
     m_capture = {x, y, edge(x), edge(y)};
+    // The block moved by a key or a drag is the one to watch from now on.
+    if (m_autoRefresh)
+        followScreen();
 }
 
 void fMain::setAutoRefresh(bool on)
 {
     m_autoRefresh = on;
     mnuAutoRefresh->setChecked(on);
+    // The refresh timer runs only while the switch is on.
+    followScreen();
 }
 
 double fMain::twipsPerPixelX() const
@@ -370,6 +377,22 @@ void fMain::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (mapping)
         platform::desktop().keepShown(this);
+    followScreen();
+}
+
+// A minimised or hidden window shows nothing, so it reads nothing; shown again it reads the screen
+// at once. Qt reports a minimise as a spontaneous hide and a restore as a show.
+void fMain::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    followScreen();
+}
+
+void fMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        followScreen();
 }
 
 void fMain::Form_Load()
@@ -385,6 +408,7 @@ void fMain::Form_Load()
 
     lColour->setCaption(ColourCaption[std::size_t(ColourState)]);
     CaptureIt();
+    followScreen();
 }
 
 void fMain::computeBounds()

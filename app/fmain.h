@@ -3,6 +3,7 @@
 
 #include "desktop.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointF>
 #include <QRect>
@@ -118,6 +119,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -134,6 +137,11 @@ private:
     // The settings: read back at start-up, written at every close.
     void restoreSettings();
     void saveSettings();
+    // Auto refresh: runs the refresh timer only while it has work (the switch is on, the window
+    // shows and a block is picked) and, where the desktop reports changes, only while the block
+    // may have changed. Called whenever any of these may have changed.
+    void followScreen();
+    void screenChanged();
 
     // The two switches of the Settings menu. Their menu marks show them; the commands and the
     // settings change them here, and the marks follow.
@@ -199,4 +207,10 @@ private:
         friend bool operator==(const ViewSource &, const ViewSource &) = default;
     };
     ViewSource m_viewDrawnFrom;
+
+    QRect m_watchedBlock;           // the area the desktop reports changes of; empty for none
+    bool m_screenWatched = false;   // it does report them; otherwise every tick grabs
+    bool m_screenChanged = true;    // reported since the last grab, or not known to be still
+    bool m_showing = false;
+    QElapsedTimer m_sinceGrab;
 };

@@ -14,6 +14,9 @@ public:
 
     QString caption() const { return text(); }
     void setCaption(const QString &caption);
+    // The size the label takes for a caption that is not empty: the one QLabel's adjustSize()
+    // gives it.
+    QSize fittedSize(const QString &caption) const;
 
 signals:
     void clicked();

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QScrollBar>
+#include <QTimer>
 
 void fMain::CaptureIt()
 {
@@ -19,6 +20,8 @@ void fMain::CaptureIt()
         lTopLeft->setCaption(QString::number(X1) + QStringLiteral(", ") + QString::number(Y1));
         // Sizes are worked out in full-width integers, so that a block at the end of the 16-bit
         // range comes out narrower, never negative.
+        m_screenChanged = false;
+        m_sinceGrab.start();
         pTemp->setPicture(GrabScreenArea(X1, Y1, std::int16_t(int(X2) - int(X1) + 1),
                                          std::int16_t(int(Y2) - int(Y1) + 1)));
     }
@@ -58,6 +61,49 @@ void fMain::vZoom_Scroll()
 
 void fMain::tmrRefresh_Timer()
 {
-    if (m_autoRefresh)
+    if (!m_autoRefresh)
+        return;
+    // Where the desktop reports changes, a tick with nothing reported is the last until the next
+    // report: a still screen costs nothing.
+    if (m_screenWatched && !m_screenChanged) {
+        tmrRefresh->stop();
+        return;
+    }
+    CaptureIt();
+}
+
+void fMain::followScreen()
+{
+    const auto &[X1, Y1, X2, Y2] = m_capture;
+    const bool showing = isVisible() && !isMinimized();
+    const bool wanted = m_autoRefresh && showing && X1 >= 0;
+    const QRect block = wanted ? QRect(X1, Y1, int(X2) - int(X1) + 1, int(Y2) - int(Y1) + 1) : QRect();
+    if (block != m_watchedBlock) {
+        m_watchedBlock = block;
+        // An empty block ends the watch. Of a new one nothing is known until it is read.
+        m_screenWatched = platform::desktop().watchArea(block, [this] { screenChanged(); });
+        m_screenChanged = true;
+    }
+    const bool shownAgain = showing && !m_showing;
+    m_showing = showing;
+    if (!wanted) {
+        tmrRefresh->stop();
+        return;
+    }
+    if (shownAgain)
         CaptureIt();
+    if (!tmrRefresh->isActive() && (m_screenChanged || !m_screenWatched))
+        tmrRefresh->start();
+}
+
+void fMain::screenChanged()
+{
+    m_screenChanged = true;
+    if (tmrRefresh->isActive())
+        return;   // the next tick reads it
+    // After a still spell the first change shows at once, unless the last grab was less than a
+    // tick ago; the tick that follows grabs again only if the screen went on changing.
+    if (!m_sinceGrab.isValid() || m_sinceGrab.elapsed() >= tmrRefresh->interval())
+        CaptureIt();
+    tmrRefresh->start();
 }

@@ -14,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QAction>
 #include <QApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -96,13 +95,14 @@ void BM_CaptureIt(benchmark::State &state)
         scene.window->CaptureIt();
 }
 
-// One tick as the program runs it: the timer's handler (auto refresh on, so it runs CaptureIt), then
-// one pass of the event loop, which paints what CaptureIt changed into Qt's backing store and sends
-// it to the X server. The server handles a client's requests in order, so the next tick's grab
-// returns only once the server has drawn this one: in a run of ticks each pays for its own drawing.
+// One tick that reads the screen, as auto refresh runs it once the block may have changed: CaptureIt,
+// then one pass of the event loop, which paints what CaptureIt changed into Qt's backing store and
+// sends it to the X server. The server handles a client's requests in order, so the next tick's
+// grab returns only once the server has drawn this one: in a run of ticks each pays for its own
+// drawing. Auto refresh itself stays off, so that no tick of its own comes in between.
 void tick()
 {
-    scene.window->tmrRefresh_Timer();
+    scene.window->CaptureIt();
     QCoreApplication::processEvents();
 }
 
@@ -135,7 +135,8 @@ void BM_RefreshTick(benchmark::State &state)
     showPattern();
 }
 
-// A tick on a screen that stands still, as under auto refresh most of the time.
+// A tick on a screen that stands still: what every tick costs where the desktop cannot report
+// changes (elsewhere a still screen is not read at all).
 void BM_RefreshTickStill(benchmark::State &state)
 {
     for (auto _ : state)
@@ -222,11 +223,9 @@ bool setUp(fMain &window, testsupport::PatternWindow &patch)
         return fail("the main window never showed");
     if (window.frameGeometry().intersects(Block))
         return fail("the main window covers the block");
-    // The benchmarks run every tick themselves; the switch decides, as in the program, that a tick
-    // captures.
-    control<QTimer>(window, "tmrRefresh")->stop();
-    if (!window.isAutoRefresh())
-        window.mnuAutoRefresh_Click();
+    // The benchmarks run every tick themselves; auto refresh stays off.
+    if (control<QTimer>(window, "tmrRefresh")->isActive())
+        return fail("the refresh timer runs while Auto Refresh is off");
 
     pickBlock(window, Block.topLeft());
     if (GrabScreenArea(std::int16_t(Block.x()), std::int16_t(Block.y()), 32, 32)

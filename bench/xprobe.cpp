@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// specklet-xprobe: looks at programs from outside, through Xlib alone, so that nothing in the
-// program under test has to report on itself.
+// specklet-xprobe: looks at programs from outside, and drives the screen and the pointer for them,
+// through Xlib alone, so that nothing in the program under test has to report on itself.
 //
 //   specklet-xprobe resources PID
 //       Prints the number of X resources (windows, pixmaps, GCs, cursors, ...) that the client with
@@ -14,6 +14,15 @@
 //       Then the programs are started RUNS times, taking turns so that a noisy machine slows them
 //       alike; each run ends when the screen under the window matches the reference. Prints one
 //       line per program: NAME, the median in milliseconds, then every run.
+//   specklet-xprobe place PID
+//       Prints where the client area of the viewable window of process PID lies on the screen:
+//       X Y WIDTH HEIGHT.
+//   specklet-xprobe changes SECONDS X Y W H
+//       Keeps the area changing: a window of its own over it, filled with another colour every
+//       10 ms, for SECONDS.
+//   specklet-xprobe moves RATE SECONDS X Y W H
+//       Moves the pointer RATE times a second for SECONDS, one pixel at a time, back and forth
+//       along the rows of the area, as a hand on a fast mouse or a tablet would.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,6 +39,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -37,6 +47,8 @@
 extern char **environ;
 
 namespace {
+
+int usage();
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -308,11 +320,99 @@ int startup(Display *display, int runs, std::vector<Program> &programs)
     return 0;
 }
 
+int place(Display *display, long pid)
+{
+    const std::optional<Area> area = findWindow(display, DefaultRootWindow(display), pid);
+    if (!area) {
+        std::fprintf(stderr, "specklet-xprobe: process %ld shows no window\n", pid);
+        return 1;
+    }
+    std::printf("%d %d %u %u\n", area->x, area->y, area->width, area->height);
+    return 0;
+}
+
+// Sleeps until `deadline`, then moves it on by `period`: a steady rate whatever each step took.
+void keepPace(timespec &deadline, long periodNs)
+{
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+    deadline.tv_nsec += periodNs;
+    while (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_nsec -= 1000000000L;
+        ++deadline.tv_sec;
+    }
+}
+
+long steps(double seconds, long periodNs)
+{
+    return long(seconds * 1e9 / double(periodNs));
+}
+
+int changes(Display *display, double seconds, const Area &area)
+{
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    const Window root = DefaultRootWindow(display);
+    const Window window = XCreateWindow(display, root, area.x, area.y, area.width, area.height, 0,
+                                        CopyFromParent, InputOutput, CopyFromParent,
+                                        CWOverrideRedirect, &attrs);
+    XMapRaised(display, window);
+    const GC gc = XCreateGC(display, window, 0, nullptr);
+    const int screen = DefaultScreen(display);
+    const unsigned long colours[] = {BlackPixel(display, screen), WhitePixel(display, screen)};
+    constexpr long Period = 10'000'000;
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    for (long i = 0, n = steps(seconds, Period); i < n; ++i) {
+        XSetForeground(display, gc, colours[i % 2]);
+        XFillRectangle(display, window, gc, 0, 0, area.width, area.height);
+        XFlush(display);
+        keepPace(deadline, Period);
+    }
+    XFreeGC(display, gc);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    return 0;
+}
+
+int moves(Display *display, double rate, double seconds, const Area &area)
+{
+    if (rate <= 0 || area.width == 0 || area.height == 0)
+        return usage();
+    const Window root = DefaultRootWindow(display);
+    const long period = long(1e9 / rate);
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    // Along the rows, turning at each end; then back up the same way.
+    const long cells = long(area.width) * long(area.height);
+    for (long i = 0, n = steps(seconds, period); i < n; ++i) {
+        const long along = i % (2 * cells);
+        const long cell = along < cells ? along : 2 * cells - 1 - along;
+        const long row = cell / area.width;
+        const long column = row % 2 ? area.width - 1 - cell % area.width : cell % area.width;
+        XWarpPointer(display, None, root, 0, 0, 0, 0, area.x + int(column), area.y + int(row));
+        XFlush(display);
+        keepPace(deadline, period);
+    }
+    XSync(display, False);
+    return 0;
+}
+
+std::optional<Area> areaFrom(char **args)
+{
+    const int width = std::atoi(args[2]), height = std::atoi(args[3]);
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    return Area{std::atoi(args[0]), std::atoi(args[1]), unsigned(width), unsigned(height)};
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: specklet-xprobe resources PID\n"
                          "       specklet-xprobe pixel X Y\n"
-                         "       specklet-xprobe startup RUNS NAME=PROGRAM [NAME=PROGRAM ...]\n");
+                         "       specklet-xprobe startup RUNS NAME=PROGRAM [NAME=PROGRAM ...]\n"
+                         "       specklet-xprobe place PID\n"
+                         "       specklet-xprobe changes SECONDS X Y W H\n"
+                         "       specklet-xprobe moves RATE SECONDS X Y W H\n");
     return 2;
 }
 
@@ -336,6 +436,14 @@ int main(int argc, char *argv[])
         status = resources(display, std::strtol(argv[2], nullptr, 10));
     } else if (command == "pixel" && argc == 4) {
         status = pixel(display, std::atoi(argv[2]), std::atoi(argv[3]));
+    } else if (command == "place" && argc == 3) {
+        status = place(display, std::strtol(argv[2], nullptr, 10));
+    } else if (command == "changes" && argc == 7) {
+        const std::optional<Area> area = areaFrom(argv + 3);
+        status = area ? changes(display, std::atof(argv[2]), *area) : usage();
+    } else if (command == "moves" && argc == 8) {
+        const std::optional<Area> area = areaFrom(argv + 4);
+        status = area ? moves(display, std::atof(argv[2]), std::atof(argv[3]), *area) : usage();
     } else if (command == "startup" && argc >= 4) {
         const int runs = std::atoi(argv[2]);
         std::vector<Program> programs;

@@ -45,6 +45,11 @@ void Desktop::setStaysOnTop(QWidget *window, bool on)
         window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
 }
 
+bool Desktop::watchArea(const QRect &, std::function<void()>)
+{
+    return false;
+}
+
 void Desktop::setSkipTaskbar(QWidget *, bool)
 {
 }

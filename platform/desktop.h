@@ -74,6 +74,13 @@ public:
     // lies outside the window or the screen is black and is never read.
     virtual ScreenPixels grabWindowArea(WId window, bool withFrame, const QRect &area) = 0;
 
+    // Calls `changed` on the GUI thread whenever something inside `area` of the screen (device
+    // pixels, as grabWindowArea on the root window takes them) may have changed since the last
+    // grab. Returns false where the backend cannot tell; the caller then has to grab on every
+    // tick. A new watch replaces the last, and reports nothing drawn before it began: the caller
+    // grabs the area once to start from. An empty area or no callback ends the watch.
+    virtual bool watchArea(const QRect &area, std::function<void()> changed);
+
     // The pointer's position on the screen, in device pixels.
     virtual ScreenPoint cursorPos() const = 0;
 

@@ -87,6 +87,12 @@ ScreenPixels WaylandDesktop::grabWindowArea(WId window, bool, const QRect &area)
     return result;
 }
 
+bool WaylandDesktop::watchArea(const QRect &area, std::function<void()> changed)
+{
+    // Whether the screen can tell of changes is up to the way it is read.
+    return m_source && m_source->watchArea(area, std::move(changed));
+}
+
 ScreenPoint WaylandDesktop::cursorPos() const
 {
     if (m_source) {

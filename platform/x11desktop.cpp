@@ -47,6 +47,11 @@ ScreenPixels X11Desktop::grabWindowArea(WId window, bool withFrame, const QRect 
     return m_grabber.grabWindowArea(window, withFrame, area);
 }
 
+bool X11Desktop::watchArea(const QRect &area, std::function<void()> changed)
+{
+    return m_grabber.watchArea(area, std::move(changed));
+}
+
 ScreenPoint X11Desktop::cursorPos() const
 {
     return m_pointer.position();

@@ -26,6 +26,7 @@ public:
     void onScreenResized(QObject *context, std::function<void()> changed) override;
     void keepShown(QWidget *window) override;
     ScreenPixels grabWindowArea(WId window, bool withFrame, const QRect &area) override;
+    bool watchArea(const QRect &area, std::function<void()> changed) override;
     ScreenPoint cursorPos() const override;
     bool confinePointer(QWidget *grabber, const EdgeRect &clip, const QImage &cursor,
                         QPoint hotSpot) override;

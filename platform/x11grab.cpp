@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "x11grab.h"
 
+#include "x11damage.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -89,6 +91,25 @@ X11Grabber::X11Grabber(const X11Display &x)
 {
 }
 
+X11Grabber::~X11Grabber() = default;
+
+bool X11Grabber::watchArea(const QRect &area, std::function<void()> changed)
+{
+    if (area.isEmpty() || !changed) {
+        if (m_damage)
+            m_damage->watch({}, nullptr);
+        return false;
+    }
+    // The reports have to come on the connection the screen is read on, and Qt's own delivers
+    // its events to Qt alone.
+    if (!m_damageTried) {
+        m_damageTried = true;
+        if (Display *display = reader(); display != m_x.display())
+            m_damage = X11Damage::create(display, m_x.root());
+    }
+    return m_damage && m_damage->watch(area, std::move(changed));
+}
+
 Display *X11Grabber::reader()
 {
     // The screen is read on a connection of its own. On Qt's, the reply to each read is first taken
@@ -169,8 +190,12 @@ ScreenPixels X11Grabber::grabWindowArea(unsigned long window, bool withFrame, co
     if (visible.isEmpty())
         return result;
 
+    if (m_damage)
+        m_damage->beforeRead(NextRequest(display));
     const x11::Image image(XGetImage(display, m_x.root(), visible.x(), visible.y(), visible.width(),
                                      visible.height(), AllPlanes, ZPixmap));
+    if (m_damage)
+        m_damage->afterRead();
     if (image)
         copyPixels(*image, paletteDisplay, m_x.indexedVisual(), colours, result.pixels,
                    visible.topLeft() - onRoot.topLeft());

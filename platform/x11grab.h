@@ -5,15 +5,23 @@
 #include "x11display.h"
 #include "x11handles.h"
 
+#include <functional>
+#include <memory>
+
 namespace platform {
+
+class X11Damage;
 
 // Reads the screen's pixels and turns them into a QImage, whatever the root visual.
 class X11Grabber
 {
 public:
     explicit X11Grabber(const X11Display &x);
+    ~X11Grabber();
 
     ScreenPixels grabWindowArea(unsigned long window, bool withFrame, const QRect &area);
+    // As Desktop::watchArea: through X Damage, on the connection the screen is read on.
+    bool watchArea(const QRect &area, std::function<void()> changed);
 
 private:
     QRect windowRectOnRoot(unsigned long window, bool withFrame) const;
@@ -22,6 +30,8 @@ private:
     const X11Display &m_x;
     x11::OwnDisplay m_reader;   // our own connection for reading pixels, opened on first use
     bool m_readerTried = false;
+    std::unique_ptr<X11Damage> m_damage;   // on the reader, made on the first watch; goes first
+    bool m_damageTried = false;
 };
 
 } // namespace platform

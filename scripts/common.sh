@@ -8,7 +8,7 @@ SPECKLET_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Everything the build, the tests, the benchmarks, the .deb and its checks, and the headless run need.
 SPECKLET_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libx11-dev libxcb1-dev libxcb-ewmh-dev libxfixes-dev libxres-dev libbenchmark-dev libgif-dev
+    qt6-base-dev libx11-dev libxcb1-dev libxcb-ewmh-dev libxfixes-dev libxdamage-dev libxres-dev libbenchmark-dev libgif-dev
     xvfb xauth openbox xdotool wmctrl xclip x11-utils x11-xserver-utils fonts-dejavu-core
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     dpkg-dev desktop-file-utils appstream lintian man-db devscripts
@@ -59,7 +59,10 @@ build() {
 start_xserver() {
     local screen=${1:-1024x768x24} wm=${2:-}
     SPECKLET_XDIR=$(mktemp -d "${TMPDIR:-/tmp}/specklet-x.XXXXXX")
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset \
+    # SPECKLET_XVFB_ARGS: more options for the server, such as "-extension DAMAGE" to run without
+    # an extension.
+    # shellcheck disable=SC2086
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset ${SPECKLET_XVFB_ARGS:-} \
         3>"$SPECKLET_XDIR/display" >"$SPECKLET_XDIR/xvfb.log" 2>&1 &
     SPECKLET_XVFB_PID=$!
     local i

@@ -6,6 +6,8 @@
 #include "fabout.h"
 #include "fmain.h"
 #include "homepage.h"
+#include "pattern.h"
+#include "picturebox.h"
 #include "units.h"
 #include "xtools.h"
 
@@ -14,7 +16,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -216,9 +217,17 @@ void AboutBoxTest::linkOpensTheHomePage()
 
 void AboutBoxTest::aboutCommandIsModal()
 {
+    // A block in the bottom-right corner, clear of the box in the middle of the screen.
+    testsupport::PatternWindow patch(QRect(900, 640, 40, 40));
+    patch.showColour(QColor(200, 0, 0));
+    QVERIFY(patch.showAndWait());
     fMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setBlockCorner(904, 644);
+    window.mnuAutoRefresh_Click();
+    const auto *view = control<PictureBox>(window, "pView");
+    QTRY_COMPARE(QColor(view->surface().pixel(64, 64)), QColor(200, 0, 0));
     // The zoom bar's lower arrow raises the zoom by one when it is clicked.
     const auto *vZoom = control<QScrollBar>(window, "vZoom");
     const QPoint arrow = vZoom->mapToGlobal(QPoint(vZoom->width() / 2, vZoom->height() - 4));
@@ -243,9 +252,10 @@ void AboutBoxTest::aboutCommandIsModal()
         QCOMPARE(vZoom->value(), zoom);
         QVERIFY(box->isActiveWindow());
 
-        // The main window's refresh timer keeps ticking meanwhile.
-        QSignalSpy ticks(control<QTimer>(window, "tmrRefresh"), &QTimer::timeout);
-        QVERIFY(ticks.wait());
+        // Auto refresh goes on meanwhile: a change on the screen reaches the zoomed view.
+        patch.showColour(QColor(0, 90, 200));
+        patch.repaintAndSync();
+        QTRY_COMPARE(QColor(view->surface().pixel(64, 64)), QColor(0, 90, 200));
         QVERIFY(box->isVisible());
         QVERIFY(!returned);
         click(box->bOk);

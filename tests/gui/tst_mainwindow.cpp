@@ -133,7 +133,7 @@ void MainWindowTest::menus()
     QCOMPARE(window.centralWidget()->y(), window.menuBar()->height());
     const auto *tmrRefresh = control<QTimer>(window, "tmrRefresh");
     QCOMPARE(tmrRefresh->interval(), 10);
-    QVERIFY(tmrRefresh->isActive());
+    QVERIFY(!tmrRefresh->isActive()); // Auto Refresh is off: nothing to tick for
     QCOMPARE(control<Label>(window, "lHeightWidth")->text(), QStringLiteral("32 x 32"));
 
     const QList<QAction *> bar = window.menuBar()->actions();
