@@ -83,7 +83,9 @@ void X11Damage::afterRead()
     if (!m_damage)
         return;
     m_notifier->setEnabled(true);
-    if (m_readQueued || XEventsQueued(m_display, QueuedAlready) == 0)
+    // Not only Xlib's queue: reports that came in with the reply may wait in xcb's, which the
+    // socket no longer shows; this moves them over without waiting for more.
+    if (m_readQueued || XEventsQueued(m_display, QueuedAfterReading) == 0)
         return;
     // Not at once: the read is still on its way back to whoever asked for it.
     m_readQueued = true;
