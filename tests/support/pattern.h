@@ -21,6 +21,12 @@ QImage patternOnScreen(const QRect &area);
 // x `scale` device pixels (where Qt's idea of the screen is not in device pixels, as on Wayland).
 QImage patternOnScreen(const QRect &area, const QSize &screen, int scale = 1);
 
+// The areas every backend's grab test reads over a full-screen pattern on a 1024 x 768 screen, as
+// rows of a QRect column "area": inside, the blocks at the edges a drag reaches, beyond each edge,
+// at the 16-bit end, and not square. Where an area leaves the screen its picture is black there
+// and still full size.
+void addScreenAreaRows();
+
 // What the zoomed view (`side` x `side` pixels: 128 unscaled) shows of a 32 x 32 preview at zoom
 // level z, worked out pixel by pixel on its own: each view pixel takes the nearest pixel of the
 // preview's centre square.

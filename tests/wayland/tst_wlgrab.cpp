@@ -78,16 +78,7 @@ void WaylandGrabTest::initTestCase()
 
 void WaylandGrabTest::grabsScreenPixels_data()
 {
-    QTest::addColumn<QRect>("area");
-    QTest::newRow("inside") << QRect(300, 200, 32, 32);
-    QTest::newRow("top-left block") << QRect(0, 0, 32, 32);
-    QTest::newRow("last block") << QRect(992, 736, 32, 32);
-    QTest::newRow("one past the right and bottom (MaxX, MaxY)") << QRect(993, 737, 32, 32);
-    QTest::newRow("half beyond the left and top") << QRect(-16, -20, 32, 32);
-    QTest::newRow("wholly beyond the right") << QRect(1100, 300, 32, 32);
-    QTest::newRow("wholly beyond the top-left") << QRect(-64, -64, 32, 32);
-    QTest::newRow("at the 16-bit end") << QRect(32767 - 31, 32767 - 31, 32, 32);
-    QTest::newRow("not square") << QRect(500, 400, 61, 7);
+    testsupport::addScreenAreaRows();
     QTest::newRow("the whole screen") << QRect(0, 0, 1024, 768);
 }
 
