@@ -13,6 +13,7 @@
 
 #include <QProcess>
 #include <QScrollBar>
+#include <QTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -153,6 +154,12 @@ void WaylandWindowTest::autoRefreshFollowsAClientThatChanges()
         m_window->mnuAutoRefresh_Click();
         m_fixture.send("pattern");
     });
+    // Over a still screen the compositor completes no copy, so nothing is read and the timer
+    // rests: one grab to start from, then none (each grab replaces the preview's picture).
+    QTRY_VERIFY(!control<QTimer>("tmrRefresh")->isActive());
+    const qint64 settled = control<PictureBox>("pTemp")->picture().cacheKey();
+    QTest::qWait(300);
+    QCOMPARE(control<PictureBox>("pTemp")->picture().cacheKey(), settled);
     // Nothing but the refresh timer grabs meanwhile.
     for (const QColor colour : {QColor(0x33, 0x66, 0x99), QColor(0x99, 0x66, 0x33)}) {
         QVERIFY(m_fixture.send("colour " + colour.name().mid(1).toLatin1()));
