@@ -65,14 +65,8 @@ void PipeWireStreamTest::initTestCase()
 
 void PipeWireStreamTest::readsTheScreen_data()
 {
-    QTest::addColumn<QRect>("area");
-    QTest::newRow("inside") << QRect(100, 80, 32, 32);
-    QTest::newRow("top-left corner") << QRect(0, 0, 32, 32);
-    QTest::newRow("bottom-right corner") << QRect(992, 736, 32, 32);
-    // Where the area leaves the monitor it is black, and still full size.
-    QTest::newRow("one past the right and bottom") << QRect(993, 737, 32, 32);
-    QTest::newRow("partly above and left") << QRect(-10, -20, 32, 32);
-    QTest::newRow("wholly off") << QRect(2000, 2000, 32, 32);
+    // The areas every grab test reads, and one pixel.
+    testsupport::addScreenAreaRows();
     QTest::newRow("one pixel") << QRect(511, 383, 1, 1);
 }
 
