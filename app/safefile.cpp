@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -50,6 +51,20 @@ QHash<QByteArray, mode_t> &setAsideModes()
 {
     static QHash<QByteArray, mode_t> modes;
     return modes;
+}
+
+// Whom a new file or folder in `folder` goes to. As root in someone else's folder (a home that root
+// was started with, by sudo keeping HOME, say) it goes to that folder's owner: a file of root's in
+// a user's own configuration would refuse every later write of the user's own runs, so what they
+// change would never again be kept. Anywhere else it stays the maker's.
+std::optional<std::pair<uid_t, gid_t>> ownerForNew(const QByteArray &folder)
+{
+    if (::geteuid() != 0)
+        return std::nullopt;
+    struct stat status = {};
+    if (::stat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid == 0)
+        return std::nullopt;
+    return std::pair(status.st_uid, status.st_gid);
 }
 
 bool writeAll(int fd, const QByteArray &bytes)
@@ -104,6 +119,10 @@ QString replaceFile(const QByteArray &fileName, const QByteArray &bytes, std::op
     // Where the group is not one of the user's, the file stays in the user's own.
     if (group && written.st_gid != *group)
         (void)!::fchown(fd, uid_t(-1), *group);
+    if (!group) {
+        if (const auto owner = ownerForNew(folderOf(fileName)); owner && ::fchown(fd, owner->first, owner->second) != 0)
+            return fail(errno);
+    }
     if (mode && ::fchmod(fd, *mode) != 0)
         return fail(errno);
     if (::close(fd) != 0) {
@@ -301,7 +320,11 @@ bool makeFolders(const QByteArray &folder)
     const QByteArray above = folderOf(folder);
     if (above != folder && !makeFolders(above))
         return false;
-    return ::mkdir(folder.constData(), 0777) == 0 || errno == EEXIST;
+    if (::mkdir(folder.constData(), 0777) != 0)
+        return errno == EEXIST;
+    if (const auto owner = ownerForNew(above))
+        return ::chown(folder.constData(), owner->first, owner->second) == 0;
+    return true;
 }
 
 Lock::Lock(const QByteArray &fileName)

@@ -63,6 +63,8 @@ private slots:
     void rubbishStillOpensAndTakesWrites();
     void onlyWhatCannotBeAStoreIsSetAside_data();
     void onlyWhatCannotBeAStoreIsSetAside();
+    void rootKeepsAUsersFolderTheUsers_data();
+    void rootKeepsAUsersFolderTheUsers();
 
 private:
     // A store of its own for each test, so that no test sees another's file.
@@ -769,6 +771,55 @@ void SettingsStoreTest::onlyWhatCannotBeAStoreIsSetAside()
             QCOMPARE(earlier.readAll(), QByteArray("set aside before"));
         }
     }
+}
+
+void SettingsStoreTest::rootKeepsAUsersFolderTheUsers_data()
+{
+    QTest::addColumn<bool>("folderExists");
+    QTest::newRow("the program's folder made too") << false;
+    QTest::newRow("the program's folder there already") << true;
+}
+
+void SettingsStoreTest::rootKeepsAUsersFolderTheUsers()
+{
+    // Root started with a user's HOME (sudo keeping it): what it makes there is the user's, or the
+    // user's own runs could never again save their settings. (Root's next run there leaves that
+    // file alone, as it does any other user's.)
+    QFETCH(bool, folderExists);
+    if (::geteuid() != 0)
+        QSKIP("only root makes files in another user's folder");
+    const passwd *nobody = ::getpwnam("nobody");
+    QVERIFY(nobody);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray config = QFile::encodeName(home.filePath(QStringLiteral(".config")));
+    QCOMPARE(::mkdir(config.constData(), 0755), 0);
+    QCOMPARE(::chown(config.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const QString application = freshApplication();
+    const QByteArray folder = config + '/' + QFile::encodeName(application);
+    if (folderExists) {
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        QCOMPARE(::chown(folder.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", before); });
+    qputenv("XDG_CONFIG_HOME", config);
+    {
+        SettingsStore store(application, QStringLiteral("Settings"));
+        store.write(QStringLiteral("Top"), QStringLiteral("300"));
+    }
+    const QByteArray file = folder + '/' + QFile::encodeName(application) + ".conf";
+    for (const QByteArray &name : {folder, file}) {
+        struct stat status = {};
+        QVERIFY2(::stat(name.constData(), &status) == 0, name.constData());
+        QCOMPARE(status.st_uid, nobody->pw_uid);
+        QCOMPARE(status.st_gid, nobody->pw_gid);
+    }
+    QCOMPARE(QDir(QFile::decodeName(folder)).entryList(QDir::Files | QDir::Hidden),
+             QStringList{application + QStringLiteral(".conf")});
+    QFile written(QFile::decodeName(file));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("[Settings]\nTop=300\n"));
 }
 
 QTEST_GUILESS_MAIN(SettingsStoreTest)
