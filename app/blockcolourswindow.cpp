@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -82,7 +83,12 @@ void BlockColoursWindow::hideEvent(QHideEvent *event)
 void BlockColoursWindow::setBlock(const QImage &block)
 {
     m_block = block;
-    m_colours = colour::distinctColours(block);
+    QList<colour::ColourCount> colours = colour::distinctColours(block);
+    // Auto Refresh hands in every changed block: where the list would read the same, it stays as
+    // it is, with the row the user picked and the place scrolled to.
+    if (colours == m_colours && m_list->count() == colours.size())
+        return;
+    m_colours = std::move(colours);
     refresh();
 }
 
@@ -123,6 +129,11 @@ QString BlockColoursWindow::exportGpl(const QString &fileName)
 void BlockColoursWindow::refresh()
 {
     m_summary->setText(tr("Colours in the block: %1").arg(m_colours.size()));
+    // The row the user picked stays picked while its colour is in the block, and the list stays
+    // scrolled where it was.
+    const QListWidgetItem *current = m_list->currentItem();
+    const QVariant picked = current ? current->data(Qt::UserRole) : QVariant();
+    const int scrolled = m_list->verticalScrollBar()->value();
     m_list->clear();
     for (const colour::ColourCount &count : m_colours) {
         QPixmap pixmap(16, 16);
@@ -131,8 +142,13 @@ void BlockColoursWindow::refresh()
         painter.setPen(Qt::black);
         painter.drawRect(0, 0, 15, 15);
         painter.end();
-        new QListWidgetItem(QIcon(pixmap),
-                            tr("%1  (%2 px)").arg(colour::valueText(count.colour, m_format)).arg(count.pixels),
-                            m_list);
+        auto *item = new QListWidgetItem(
+            QIcon(pixmap), tr("%1  (%2 px)").arg(colour::valueText(count.colour, m_format)).arg(count.pixels), m_list);
+        item->setData(Qt::UserRole, uint(count.colour));
+        if (picked == item->data(Qt::UserRole))
+            m_list->setCurrentItem(item);
     }
+    // Laid out now, so that the scroll bar has its range back before it is set.
+    m_list->doItemsLayout();
+    m_list->verticalScrollBar()->setValue(scrolled);
 }

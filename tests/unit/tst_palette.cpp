@@ -29,6 +29,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 
 #include <atomic>
@@ -916,6 +917,31 @@ void PaletteTest::blockColours()
     preview->setPicture(block);
     QCOMPARE(colours->summary(), QStringLiteral("Colours in the block: 1"));
     QCOMPARE(list->item(0)->text(), QStringLiteral("18, 52, 86  (1024 px)"));
+    // Under Auto Refresh every changed block comes in: the row the user picked and the place the
+    // list is scrolled to stay while the colours do, and the picked colour stays picked as counts
+    // change around it.
+    QImage many(32, 32, QImage::Format_RGB32);
+    for (int i = 0; i < 1024; ++i)
+        many.setPixel(i % 32, i / 32, qRgb(i % 64, 0, 0));
+    preview->setPicture(many);
+    QCOMPARE(list->count(), 64);
+    list->setCurrentRow(40);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    const int scrolled = list->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    const QListWidgetItem *picked = list->currentItem();
+    const QVariant pickedColour = picked->data(Qt::UserRole);
+    QImage moved = many.mirrored(true, false);
+    preview->setPicture(moved);
+    QCOMPARE(list->currentItem(), picked);
+    QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+    moved.setPixel(0, 0, qRgb(63, 0, 0));
+    preview->setPicture(moved);
+    QCOMPARE(list->count(), 64);
+    QVERIFY(list->currentItem());
+    QCOMPARE(list->currentItem()->data(Qt::UserRole), pickedColour);
+    QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+    block.fill(QColor(18, 52, 86));
     // Into the palette in one step, which opens for it.
     block.setPixel(0, 0, qRgb(1, 2, 3));
     preview->setPicture(block);
