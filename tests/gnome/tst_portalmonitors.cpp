@@ -9,9 +9,9 @@
 #include "pattern.h"
 #include "portalsource.h"
 #include "screenpattern.h"
+#include "sidebyside.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 #include <QTest>
 
@@ -20,22 +20,15 @@ using State = PortalScreenSource::State;
 
 namespace {
 
-const QRect Left(0, 0, 1024, 768);
-const QRect Right(1024, 0, 800, 600);
+using testsupport::sidebyside::Left;
+using testsupport::sidebyside::Right;
 
 // What `area` of the layout shows: each monitor's pattern in its own coordinates, black between.
 QImage expected(const QRect &area)
 {
-    QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    for (const QRect &monitor : {Left, Right}) {
-        const QRect part = area.intersected(monitor);
-        if (!part.isEmpty())
-            painter.drawImage(part.topLeft() - area.topLeft(),
-                              testsupport::patternImage(part.translated(-monitor.topLeft())));
-    }
-    return image;
+    return testsupport::sidebyside::layoutImage(area, [](const QRect &monitor, const QRect &part) {
+        return testsupport::patternImage(part.translated(-monitor.topLeft()));
+    });
 }
 
 } // namespace
@@ -90,14 +83,7 @@ void PortalMonitorsTest::initTestCase()
 
 void PortalMonitorsTest::readsBothMonitors_data()
 {
-    QTest::addColumn<QRect>("area");
-    QTest::newRow("on the left monitor") << QRect(500, 700, 32, 32);
-    QTest::newRow("on the right monitor") << QRect(1500, 100, 32, 32);
-    QTest::newRow("across the seam") << QRect(1008, 300, 32, 32);
-    QTest::newRow("across the seam, partly below the right monitor") << QRect(1010, 590, 32, 32);
-    QTest::newRow("below the right monitor, on none") << QRect(1600, 700, 32, 32);
-    QTest::newRow("the layout's bottom-right corner") << QRect(1792, 736, 32, 32);
-    QTest::newRow("the right monitor's bottom-right corner") << QRect(1792, 568, 32, 32);
+    testsupport::sidebyside::addAreaRows("monitor");
 }
 
 void PortalMonitorsTest::readsBothMonitors()

@@ -49,6 +49,7 @@ using fileprobe::User;
 using fileprobe::describe;
 using fileprobe::folderOf;
 using fileprobe::giveTo;
+using fileprobe::make;
 using fileprobe::userNamed;
 using testsupport::control;
 
@@ -87,21 +88,6 @@ QString clipboardText()
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
-}
-
-// Makes `path` the thing a row names: a device (with the numbers of /dev/null, or of /dev/zero when
-// `zero`), a FIFO, a folder with something in it, or a file holding `bytes`. True when made.
-bool make(const QString &path, const QString &what, const QByteArray &bytes = {}, bool zero = false)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (what == QLatin1String("device"))
-        return ::mknod(name.constData(), S_IFCHR | 0666, makedev(1, zero ? 5 : 3)) == 0;
-    if (what == QLatin1String("FIFO"))
-        return ::mkfifo(name.constData(), 0644) == 0;
-    if (what == QLatin1String("folder"))
-        return QDir().mkpath(path + QStringLiteral("/inside"));
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 bool needsRoot(const QString &what)
@@ -629,10 +615,7 @@ void PaletteTest::paletteThatIsNoFileOfTheUsersIsLeftAlone()
     QFETCH(QString, what);
     QFETCH(bool, viaLink);
     QFETCH(QString, user);
-    if (::geteuid() != 0)
-        QSKIP("making devices and other users' files needs root");
-    const fileprobe::UserFolders folders(user);
-    QVERIFY2(folders.valid(), "no user nobody");
+    FILEPROBE_USER_FOLDERS(folders, user);
     const User &runner = folders.runner;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folders.configHome));
     const auto restore = qScopeGuard([this] { qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path())); });
@@ -641,24 +624,14 @@ void PaletteTest::paletteThatIsNoFileOfTheUsersIsLeftAlone()
 
     const QByteArray stored = "GIMP Palette\nName: Specklet\n255   0   0\tAlarm\n";
     const QByteArray broken = "[Settings]\nZoom=3\n";
-    const QString target = viaLink ? folders.things + QStringLiteral("/target") : palette;
-    const QByteArray targetName = QFile::encodeName(target);
-    const bool file = what.endsWith(QLatin1String("file"));
-    if (what != QLatin1String("nothing"))
-        QVERIFY(make(target, file ? QStringLiteral("file") : what, what == QLatin1String("broken file") ? broken : stored));
     // The user's own file in a group that root may give it, and one that another user may read.
-    const User owner = what == QLatin1String("another user's file") ? folders.other : runner;
-    const gid_t group = owner.uid == runner.uid && runner.uid == 0 ? folders.other.gid : owner.gid;
+    const User whose = what == QLatin1String("another user's file") ? folders.other : runner;
+    const User owner{whose.uid, whose.uid == runner.uid && runner.uid == 0 ? folders.other.gid : whose.gid};
     const mode_t mode = what == QLatin1String("broken file") ? 0600 : owner.uid == runner.uid ? 0640 : 0644;
-    if (what != QLatin1String("nothing")) {
-        QVERIFY(giveTo(target, {owner.uid, group}));
-        if (file)
-            QCOMPARE(::chmod(targetName.constData(), mode), 0);
-    }
-    if (viaLink) {
-        QCOMPARE(::symlink(targetName.constData(), QFile::encodeName(palette).constData()), 0);
-        QVERIFY(giveTo(palette, runner));
-    }
+    const QString target = fileprobe::layForRunner(folders, palette, what, viaLink,
+                                                   what == QLatin1String("broken file") ? broken : stored, owner, mode);
+    QVERIFY(!target.isEmpty());
+    const QByteArray targetName = QFile::encodeName(target);
     const QString paletteBefore = describe(palette);
     const QString targetBefore = describe(target);
 
@@ -679,7 +652,7 @@ void PaletteTest::paletteThatIsNoFileOfTheUsersIsLeftAlone()
         QCOMPARE(::stat(targetName.constData(), &status), 0);
         QCOMPARE(int(status.st_mode & 07777), 0640);
         QCOMPARE(status.st_uid, runner.uid);
-        QCOMPARE(status.st_gid, group);
+        QCOMPARE(status.st_gid, owner.gid);
         QCOMPARE(entriesOf(folders.things), viaLink ? QStringList{"target"} : QStringList());
         QCOMPARE(entriesOf(folders.programFolder), QStringList{"palette.gpl"});
     } else if (what == QLatin1String("broken file")) {

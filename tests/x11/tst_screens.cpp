@@ -8,33 +8,28 @@
 #include "patternwindow.h"
 #include "picturebox.h"
 #include "screencapture.h"
+#include "sidebyside.h"
 #include "storeprobe.h"
 #include "xtools.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QScreen>
 #include <QTest>
 
 namespace {
 
-const QRect Left(0, 0, 1024, 768);
-const QRect Right(1024, 0, 800, 600);
+using testsupport::sidebyside::Left;
+using testsupport::sidebyside::Right;
 const QRect Layout = Left | Right;
 
-// The pattern in `area` as the screens show it: black where no screen is.
+// The pattern in `area` as the screens show it (one window over both, in layout coordinates):
+// black where no screen is.
 QImage expected(const QRect &area)
 {
     const QImage pattern = testsupport::patternImage(area);
-    QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    for (const QRect &screen : {Left, Right}) {
-        const QRect part = area.intersected(screen).translated(-area.topLeft());
-        if (!part.isEmpty()) // an empty source would stand for the whole picture
-            painter.drawImage(part.topLeft(), pattern, part);
-    }
-    return image;
+    return testsupport::sidebyside::layoutImage(area, [&](const QRect &, const QRect &part) {
+        return pattern.copy(part.translated(-area.topLeft()));
+    });
 }
 
 } // namespace
@@ -65,14 +60,7 @@ void ScreensTest::initTestCase()
 
 void ScreensTest::readsEitherScreen_data()
 {
-    QTest::addColumn<QRect>("area");
-    QTest::newRow("on the left screen") << QRect(500, 700, 32, 32);
-    QTest::newRow("on the right screen") << QRect(1500, 100, 32, 32);
-    QTest::newRow("across the seam") << QRect(1008, 300, 32, 32);
-    QTest::newRow("across the seam, partly below the right screen") << QRect(1010, 590, 32, 32);
-    QTest::newRow("below the right screen, on none") << QRect(1600, 700, 32, 32);
-    QTest::newRow("the right screen's bottom-right corner") << QRect(1792, 568, 32, 32);
-    QTest::newRow("past the layout's right edge") << QRect(1800, 10, 32, 32);
+    testsupport::sidebyside::addAreaRows("screen");
 }
 
 void ScreensTest::readsEitherScreen()

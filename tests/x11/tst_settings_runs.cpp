@@ -742,10 +742,7 @@ void SettingsRunsTest::storeThatIsNoFileOfTheUsersIsLeftAlone()
     QFETCH(QString, what);
     QFETCH(bool, viaLink);
     QFETCH(QString, user);
-    if (::geteuid() != 0)
-        QSKIP("making devices and other users' files needs root");
-    const fileprobe::UserFolders folders(user);
-    QVERIFY2(folders.valid(), "no user nobody");
+    FILEPROBE_USER_FOLDERS(folders, user);
     const User &runner = folders.runner;
     const User &other = folders.other;
     const QString &configHome = folders.configHome;
@@ -756,30 +753,11 @@ void SettingsRunsTest::storeThatIsNoFileOfTheUsersIsLeftAlone()
     // A stored place that the window would open at (40, 20) if the store were read.
     const QByteArray stored = "# kept as it is\n[Settings]\nLeft=600\nTop=300\nX1=100\nY1=100\nX2=131\nY2=131\n";
 
-    const QString target = viaLink ? things + QStringLiteral("/target") : store;
-    const QByteArray targetName = QFile::encodeName(target);
-    if (what == QLatin1String("device")) {
-        // One of our own, with the numbers of /dev/null: reads find nothing, writes vanish.
-        QCOMPARE(::mknod(targetName.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
-    } else if (what == QLatin1String("FIFO")) {
-        QCOMPARE(::mkfifo(targetName.constData(), 0644), 0);
-    } else if (what == QLatin1String("folder")) {
-        folderOf(dir, QDir(dir.path()).relativeFilePath(target) + QStringLiteral("/inside"), runner);
-    } else if (what != QLatin1String("nothing")) {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(stored);
-    }
     const User owner = what == QLatin1String("another user's file") ? other : runner;
-    if (what != QLatin1String("nothing")) {
-        QVERIFY(giveTo(target, owner));
-        if (what.endsWith(QLatin1String("file")))
-            ::chmod(targetName.constData(), 0640 | (owner.uid == runner.uid ? 0 : 0004));
-    }
-    if (viaLink) {
-        QCOMPARE(::symlink(targetName.constData(), QFile::encodeName(store).constData()), 0);
-        QVERIFY(giveTo(store, runner));
-    }
+    const QString target = fileprobe::layForRunner(folders, store, what, viaLink, stored, owner,
+                                                   0640 | (owner.uid == runner.uid ? 0 : 0004));
+    QVERIFY(!target.isEmpty());
+    const QByteArray targetName = QFile::encodeName(target);
     const QString storeBefore = describe(store);
     const QString targetBefore = describe(target);
 

@@ -45,6 +45,36 @@ UserFolders::UserFolders(const QString &user)
     things = folderOf(dir, QStringLiteral("things"), runner);
 }
 
+bool make(const QString &path, const QString &what, const QByteArray &bytes, bool zero)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (what == QLatin1String("device"))
+        return ::mknod(name.constData(), S_IFCHR | 0666, makedev(1, zero ? 5 : 3)) == 0;
+    if (what == QLatin1String("FIFO"))
+        return ::mkfifo(name.constData(), 0644) == 0;
+    if (what == QLatin1String("folder"))
+        return QDir().mkpath(path + QStringLiteral("/inside"));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString layForRunner(const UserFolders &folders, const QString &place, const QString &what, bool viaLink,
+                     const QByteArray &bytes, const User &owner, mode_t fileMode)
+{
+    const QString target = viaLink ? folders.things + QStringLiteral("/target") : place;
+    const QByteArray targetName = QFile::encodeName(target);
+    const bool file = what.endsWith(QLatin1String("file"));
+    if (what != QLatin1String("nothing")) {
+        if (!make(target, file ? QStringLiteral("file") : what, bytes) || !giveTo(target, owner)
+            || (file && ::chmod(targetName.constData(), fileMode) != 0))
+            return {};
+    }
+    if (viaLink
+        && (::symlink(targetName.constData(), QFile::encodeName(place).constData()) != 0 || !giveTo(place, folders.runner)))
+        return {};
+    return target;
+}
+
 QString describe(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
