@@ -30,14 +30,14 @@ SPECKLET_SESSION_PACKAGES=(
 # What the tests and the package checks add to the run list: the sessions above, the headless KDE
 # Plasma session of the KDE tests (KWin, the portal's KDE backend, whose dialog needs the QML
 # modules of plasma-workspace and the Qt 5 Wayland plugin), X.Org with its dummy driver for two
-# screens side by side (tests/sessions/xorg-screens), the X tools the GUI tests call, the
-# .deb and its checks, and shellcheck for the scripts.
+# screens side by side (tests/sessions/xorg-screens), the X tools the GUI tests call, real keys on
+# sway (wtype), the .deb and its checks, and shellcheck for the scripts.
 # shellcheck disable=SC2034 # read by the scripts that source this file
 SPECKLET_TEST_PACKAGES=(
     "${SPECKLET_SESSION_PACKAGES[@]}"
     kwin-wayland xdg-desktop-portal-kde plasma-workspace qml-module-org-kde-pipewire qtwayland5
     xserver-xorg-core xserver-xorg-video-dummy
-    xauth wmctrl x11-xserver-utils
+    xauth wmctrl x11-xserver-utils wtype
     dpkg-dev desktop-file-utils appstream lintian man-db devscripts
     shellcheck
 )

@@ -12,6 +12,7 @@
 #include "wltools.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTimer>
@@ -69,8 +70,21 @@ private slots:
     void dragFromAWindowAtAHalfPixel_data();
     void dragFromAWindowAtAHalfPixel();
     void keepsWhatWaylandCannotDo();
+    // With a second output beside the first, at scale 2 (it stays to the end).
+    void dragCarriesTheBlockOntoTheOtherOutput_data();
+    void dragCarriesTheBlockOntoTheOtherOutput();
+    void keysReachTheLayoutsFarEdges_data();
+    void keysReachTheLayoutsFarEdges();
 
 private:
+    // Adds the second output right of the first and shows the pattern on it, once.
+    bool addSecondOutput();
+    // What the outputs show in `area` (device pixels of the layout), as another program reads
+    // them; black where no output is.
+    QImage screenPixels(const QRect &area) const;
+    // Where the preview's block lies now, once its read of the screen is shown, and the block as
+    // Copy Icon gives it to another program: both must be what the screen shows there.
+    void checkBlockAsTheScreenShowsIt();
     void setCorner(int x, int y) { m_window->setBlockCorner(std::int16_t(x), std::int16_t(y)); }
     QPoint corner() const { return {m_window->captureRect().X1, m_window->captureRect().Y1}; }
     template <typename T>
@@ -101,6 +115,8 @@ private:
     }
 
     testsupport::LineProcess m_fixture;   // the pattern, full-screen
+    testsupport::LineProcess m_secondFixture;   // the pattern over the second output
+    bool m_secondOutput = false;
     testsupport::VirtualPointer m_pointer;
     std::unique_ptr<fMain> m_window;
     QPoint m_place = WindowPlace;   // where the compositor shows the window, rounded to whole pixels
@@ -432,6 +448,136 @@ void WaylandWindowTest::keepsWhatWaylandCannotDo()
     QCOMPARE(stored.value(QStringLiteral("Left")).toString(), QStringLiteral("3015"));
     QCOMPARE(stored.value(QStringLiteral("OnTop")).toString(), QStringLiteral("True"));
     QCOMPARE(stored.value(QStringLiteral("X1")).toString(), QStringLiteral("300"));
+}
+
+namespace {
+
+// The outputs in the layout's device pixels: the second, at scale 2, starts where the first one's
+// device pixels end.
+const QRect FirstOutput(0, 0, 1024, 768);
+const QRect SecondOutput(1024, 0, 640, 480);
+const QSize LogicalLayout(1024 + 320, 768);
+
+} // namespace
+
+bool WaylandWindowTest::addSecondOutput()
+{
+    if (m_secondOutput)
+        return true;
+    if (!testsupport::swaymsg({QStringLiteral("create_output")})
+        || !testsupport::swaymsg({QStringLiteral("--"), QStringLiteral("output"), QStringLiteral("HEADLESS-2"),
+                                  QStringLiteral("mode"), QStringLiteral("--custom"), QStringLiteral("640x480@60Hz"),
+                                  QStringLiteral("position"), QStringLiteral("1024"), QStringLiteral("0"),
+                                  QStringLiteral("scale"), QStringLiteral("2")}))
+        return false;
+    // The pattern in the second output's own device pixels, in a window that opens there.
+    if (!testsupport::swaymsg({QStringLiteral("focus"), QStringLiteral("output"), QStringLiteral("HEADLESS-2")})
+        || !m_secondFixture.start(QStringLiteral(SPECKLET_FIXTURE_PATH),
+                                  {QStringLiteral("--backdrop"), QStringLiteral("--device-pixels")})
+        || !testsupport::swaymsg({QStringLiteral("[pid=%1]").arg(QCoreApplication::applicationPid()),
+                                  QStringLiteral("focus")})
+        || !m_pointer.setLayout(LogicalLayout))
+        return false;
+    m_secondOutput = true;
+    return QTest::qWaitFor([] { return platform::desktop().screenSize() == (FirstOutput | SecondOutput).size(); }, 5000)
+           && QTest::qWaitFor([this] { return m_window->isActiveWindow(); }, 5000);
+}
+
+QImage WaylandWindowTest::screenPixels(const QRect &area) const
+{
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    for (const auto &[name, output] : {std::pair{QStringLiteral("HEADLESS-1"), FirstOutput},
+                                      std::pair{QStringLiteral("HEADLESS-2"), SecondOutput}}) {
+        const QRect part = area.intersected(output);
+        if (part.isEmpty())
+            continue;
+        const QImage shown = testsupport::grimOutput(name);
+        if (shown.size() != output.size())
+            return {};
+        painter.drawImage(part.topLeft() - area.topLeft(), shown, part.translated(-output.topLeft()));
+    }
+    return image;
+}
+
+void WaylandWindowTest::checkBlockAsTheScreenShowsIt()
+{
+    // The pointer waits over the window, where the compositor draws it into every read.
+    init();
+    m_window->CaptureIt();
+    const QRect block(corner(), QSize(32, 32));
+    QTRY_COMPARE(preview(), screenPixels(block));
+    m_window->mnuCopy_Click();
+    QImage pasted;
+    QTRY_VERIFY((pasted = QImage::fromData(testsupport::wlPaste(QStringLiteral("image/png")), "PNG"),
+                 !pasted.isNull()));
+    QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32), screenPixels(block));
+}
+
+void WaylandWindowTest::dragCarriesTheBlockOntoTheOtherOutput_data()
+{
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QList<QPoint>>("moves");   // the pointer's, from the preview
+    QTest::addColumn<QRect>("output");          // where the block ends, whole
+    // Up first, to rows the smaller output has, then across the seam: the pointer leaves the
+    // window and the first output, and the preview keeps taking its moves.
+    QTest::newRow("from the first output onto the second")
+        << QPoint(900, 100) << QList<QPoint>{{0, -150}, {0, -150}, {250, 0}, {250, 0}} << SecondOutput;
+    QTest::newRow("from the second output back onto the first")
+        << QPoint(1400, 100) << QList<QPoint>{{0, -150}, {0, -150}, {-300, 0}, {-300, 0}} << FirstOutput;
+}
+
+void WaylandWindowTest::dragCarriesTheBlockOntoTheOtherOutput()
+{
+    QFETCH(QPoint, start);
+    QFETCH(QList<QPoint>, moves);
+    QFETCH(QRect, output);
+    QVERIFY(addSecondOutput());
+    setCorner(start.x(), start.y());
+    m_window->CaptureIt();
+    auto *pTemp = control<PictureBox>("pTemp");
+    QVERIFY(m_pointer.moveTo(onScreen(pTemp, pTemp->rect().center())));
+    QVERIFY(m_pointer.press());
+    QTRY_COMPARE(pTemp->cursor().shape(), Qt::BitmapCursor);
+    for (const QPoint &move : moves)
+        QVERIFY(m_pointer.moveBy(move));
+    QVERIFY(m_pointer.release());
+    QTRY_COMPARE(pTemp->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY2(output.contains(QRect(corner(), QSize(32, 32))),
+             qPrintable(QStringLiteral("the block ended at %1, %2").arg(corner().x()).arg(corner().y())));
+    checkBlockAsTheScreenShowsIt();
+}
+
+void WaylandWindowTest::keysReachTheLayoutsFarEdges_data()
+{
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QPoint>("end");
+    // As far as on one output: the block one past the last whole one, the last column black.
+    QTest::newRow("right, to the second output's right edge") << QPoint(1620, 300) << "Right" << QPoint(1633, 300);
+    QTest::newRow("down, to the first output's bottom edge") << QPoint(300, 720) << "Down" << QPoint(300, 737);
+    QTest::newRow("down, below the second output, where none is") << QPoint(1500, 720) << "Down" << QPoint(1500, 737);
+}
+
+void WaylandWindowTest::keysReachTheLayoutsFarEdges()
+{
+    QFETCH(QPoint, start);
+    QFETCH(QString, key);
+    QFETCH(QPoint, end);
+    QVERIFY(addSecondOutput());
+    // The virtual keyboard of the row before has gone, and Qt takes the keyboard focus for gone
+    // with it: the focus goes elsewhere and comes back.
+    QVERIFY(testsupport::swaymsg({QStringLiteral("focus"), QStringLiteral("output"), QStringLiteral("HEADLESS-2")}));
+    QTRY_VERIFY(!m_window->isActiveWindow());
+    QVERIFY(testsupport::swaymsg({QStringLiteral("[pid=%1]").arg(QCoreApplication::applicationPid()),
+                                  QStringLiteral("focus")}));
+    QTRY_VERIFY(m_window->isActiveWindow());
+    setCorner(start.x(), start.y());
+    // Real keys, from the compositor's virtual keyboard: more than it takes to reach the edge.
+    QVERIFY(testsupport::typeKeys(QStringList(20, key)));
+    QTRY_COMPARE(corner(), end);
+    checkBlockAsTheScreenShowsIt();
 }
 
 QTEST_MAIN(WaylandWindowTest)

@@ -72,6 +72,11 @@ bool VirtualPointer::moveBy(QPoint delta)
     return send("by " + QByteArray::number(delta.x()) + ' ' + QByteArray::number(delta.y()));
 }
 
+bool VirtualPointer::setLayout(QSize layout)
+{
+    return send("layout " + QByteArray::number(layout.width()) + ' ' + QByteArray::number(layout.height()));
+}
+
 bool VirtualPointer::press()
 {
     return send("press");
@@ -198,6 +203,24 @@ bool swaymsg(const QStringList &arguments)
 QByteArray wlPaste(const QString &type)
 {
     return runTool(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline"), QStringLiteral("--type"), type});
+}
+
+QImage grimOutput(const QString &name)
+{
+    bool ok = false;
+    const QByteArray png = runTool(QStringLiteral("grim"), {QStringLiteral("-t"), QStringLiteral("png"),
+                                                          QStringLiteral("-o"), name, QStringLiteral("-")}, &ok);
+    return ok ? QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+bool typeKeys(const QStringList &keys)
+{
+    QStringList arguments;
+    for (const QString &key : keys)
+        arguments << QStringLiteral("-k") << key;
+    bool ok = false;
+    runTool(QStringLiteral("wtype"), arguments, &ok);
+    return ok;
 }
 
 } // namespace testsupport

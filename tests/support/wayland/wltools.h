@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QRect>
@@ -37,6 +38,8 @@ public:
     bool start(const QString &program, QSize layout);
     bool moveTo(QPoint pos);
     bool moveBy(QPoint delta);
+    // The layout has become `layout` large (an output came or went): where moveTo goes.
+    bool setLayout(QSize layout);
     bool press();
     bool release();
     bool click(QPoint pos);
@@ -74,5 +77,13 @@ bool swaymsg(const QStringList &arguments);
 
 // The clipboard's content of MIME type `type`, as another program reads it (wl-paste).
 QByteArray wlPaste(const QString &type);
+
+// What the compositor shows on the output `name`, in its device pixels, as another program reads
+// it (grim); null when it could not.
+QImage grimOutput(const QString &name);
+
+// Presses and releases each key of `keys` (key names such as "Right") in turn, through the
+// compositor's virtual keyboard, for the window that has the keyboard focus (wtype).
+bool typeKeys(const QStringList &keys);
 
 } // namespace testsupport

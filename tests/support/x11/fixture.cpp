@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// specklet-fixture [--backdrop | --sheet | --place X,Y,W,H] [--colour RRGGBB]
+// specklet-fixture [--backdrop | --sheet | --place X,Y,W,H] [--colour RRGGBB | --device-pixels]
 // Shows the test pattern (or a solid colour) at a fixed place; --sheet is a backdrop showing a page
-// of icons instead. Reads commands from standard input, one a line: "colour RRGGBB", "pattern", or
+// of icons instead; --device-pixels shows the pattern one colour a device pixel of the window.
+// Reads commands from standard input, one a line: "colour RRGGBB", "pattern", or
 // "changing X Y W H", which repaints that area in another colour every 10 ms over what is shown
 // until the next command.
 // Prints "ready" once the window is on the screen.
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
     QString colour;
     bool backdrop = false;
     bool sheet = false;
+    bool devicePixels = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--backdrop") || args[i] == QLatin1String("--sheet")) {
             geometry = QGuiApplication::primaryScreen()->geometry();
@@ -37,10 +39,14 @@ int main(int argc, char *argv[])
                 geometry = QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt());
         } else if (args[i] == QLatin1String("--colour") && i + 1 < args.size())
             colour = args[++i];
+        else if (args[i] == QLatin1String("--device-pixels"))
+            devicePixels = true;
     }
     testsupport::PatternWindow window(geometry, backdrop);
     if (sheet)
         window.showImage(testsupport::iconSheet(geometry.size()));
+    if (devicePixels)
+        window.showDevicePattern();
     if (!colour.isEmpty())
         window.showColour(QColor(QLatin1Char('#') + colour));
     if (!window.showAndWait())

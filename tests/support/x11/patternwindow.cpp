@@ -20,12 +20,20 @@ PatternWindow::PatternWindow(const QRect &geometry, bool backdrop, QWidget *pare
 
 void PatternWindow::showPattern()
 {
+    m_devicePixels = false;
     m_image = patternImage(geometry());
+    update();
+}
+
+void PatternWindow::showDevicePattern()
+{
+    m_devicePixels = true;
     update();
 }
 
 void PatternWindow::showColour(QColor colour)
 {
+    m_devicePixels = false;
     m_image = QImage(size(), QImage::Format_RGB32);
     m_image.fill(colour);
     update();
@@ -61,6 +69,17 @@ void PatternWindow::repaintAndSync()
 void PatternWindow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    if (m_devicePixels) {
+        // Made again whenever the window's size or scale has changed since.
+        const qreal ratio = devicePixelRatio();
+        const QSize device = (QSizeF(size()) * ratio).toSize();
+        if (m_image.size() != device || m_image.devicePixelRatio() != ratio) {
+            m_image = patternImage(QRect(QPoint(0, 0), device));
+            m_image.setDevicePixelRatio(ratio);
+        }
+        painter.drawImage(QPoint(0, 0), m_image);
+        return;
+    }
     painter.drawImage(event->rect().topLeft(), m_image, event->rect());
 }
 

@@ -20,6 +20,9 @@ public:
     explicit PatternWindow(const QRect &geometry, bool backdrop = false, QWidget *parent = nullptr);
 
     void showPattern();
+    // The pattern one colour a device pixel, in the window's own device pixels: on a scaled output
+    // every device pixel differs from its neighbours too.
+    void showDevicePattern();
     void showColour(QColor colour);
     // Any picture, its top-left corner at the window's.
     void showImage(const QImage &image);
@@ -35,6 +38,7 @@ protected:
 
 private:
     QImage m_image;
+    bool m_devicePixels = false;
 };
 
 } // namespace testsupport
