@@ -43,6 +43,8 @@ private slots:
     void readsEitherScreen_data();
     void readsEitherScreen();
     void keysReachTheWholeLayout();
+    void dragCarriesTheBlockAcrossTheSeam_data();
+    void dragCarriesTheBlockAcrossTheSeam();
     void restoresOntoTheScreenItWasOn_data();
     void restoresOntoTheScreenItWasOn();
 
@@ -88,6 +90,49 @@ void ScreensTest::keysReachTheWholeLayout()
     window.CaptureIt();
     QCOMPARE(testsupport::control<PictureBox>(window, "pTemp")->surface().convertToFormat(QImage::Format_RGB32),
              expected(QRect(1793, 737, 32, 32)));
+}
+
+void ScreensTest::dragCarriesTheBlockAcrossTheSeam_data()
+{
+    QTest::addColumn<QPoint>("release");
+    QTest::newRow("onto the right screen") << QPoint(1500, 100);
+    QTest::newRow("onto the seam") << QPoint(1008, 300);
+    QTest::newRow("to the right screen's bottom-right corner") << QPoint(1792, 568);
+}
+
+void ScreensTest::dragCarriesTheBlockAcrossTheSeam()
+{
+    QFETCH(QPoint, release);
+    storeprobe::removeStore();
+    fMain window;
+    window.move(300, 300);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.setBlockCorner(400, 200);
+    auto *pTemp = testsupport::control<PictureBox>(window, "pTemp");
+    const QPoint from = pTemp->mapToGlobal(pTemp->contentsRect().center());
+    const auto moveTo = [](QPoint p) {
+        testsupport::xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    };
+    // Real input through the X server, in steps from the preview to the release.
+    moveTo(from + QPoint(1, 1));
+    moveTo(from);
+    testsupport::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 4; ++step)
+        moveTo(from + (release - from) * step / 4);
+    QTRY_COMPARE(QPoint(window.captureRect().X1, window.captureRect().Y1), release);
+    testsupport::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTRY_COMPARE(pTemp->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(QPoint(window.captureRect().X1, window.captureRect().Y1), release);
+    // The pointer goes back over the window, out of what is read; the block as Copy Icon gives
+    // it to another program is what the screens show there.
+    moveTo(window.mapToGlobal(QPoint(4, 4)));
+    window.CaptureIt();
+    const QImage shown = expected(QRect(release, QSize(32, 32)));
+    QCOMPARE(pTemp->surface().convertToFormat(QImage::Format_RGB32), shown);
+    window.mnuCopy_Click();
+    QTRY_COMPARE(testsupport::pastedImage().convertToFormat(QImage::Format_RGB32), shown);
 }
 
 void ScreensTest::restoresOntoTheScreenItWasOn_data()
