@@ -8,6 +8,7 @@
 #include "controls.h"
 #include "fmain.h"
 #include "mutterremote.h"
+#include "pattern.h"
 #include "pipewirestream.h"
 #include "titlestrip.h"
 
@@ -18,23 +19,6 @@
 namespace {
 
 const QRect Monitor(0, 0, 1024, 768);
-
-// Where `patch` lies in `screen`, pixel for pixel.
-std::optional<QPoint> find(const QImage &screen, const QImage &patch)
-{
-    for (int y = 0; y + patch.height() <= screen.height(); ++y) {
-        for (int x = 0; x + patch.width() <= screen.width(); ++x) {
-            bool match = true;
-            for (int j = 0; match && j < patch.height(); ++j)
-                match = std::equal(reinterpret_cast<const QRgb *>(patch.constScanLine(j)),
-                                   reinterpret_cast<const QRgb *>(patch.constScanLine(j)) + patch.width(),
-                                   reinterpret_cast<const QRgb *>(screen.constScanLine(y + j)) + x);
-            if (match)
-                return QPoint(x, y);
-        }
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -62,7 +46,7 @@ private:
         std::optional<QPoint> found;
         const QImage drawn = drawnStrip();
         (void)m_remote->waitFor([&] {
-            return (found = find(m_screen->read(Monitor).convertToFormat(QImage::Format_RGB32), drawn)).has_value();
+            return (found = testsupport::findIn(m_screen->read(Monitor).convertToFormat(QImage::Format_RGB32), drawn)).has_value();
         });
         return found;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "pattern.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -60,6 +62,22 @@ QImage zoomedView(const QImage &preview, int z, int side)
         for (int x = 0; x < side; ++x)
             view.setPixel(x, y, preview.pixel(z + x * source / side, z + y * source / side));
     return view;
+}
+
+std::optional<QPoint> findIn(const QImage &screen, const QImage &patch)
+{
+    for (int y = 0; y + patch.height() <= screen.height(); ++y) {
+        for (int x = 0; x + patch.width() <= screen.width(); ++x) {
+            bool match = true;
+            for (int j = 0; match && j < patch.height(); ++j)
+                match = std::equal(reinterpret_cast<const QRgb *>(patch.constScanLine(j)),
+                                   reinterpret_cast<const QRgb *>(patch.constScanLine(j)) + patch.width(),
+                                   reinterpret_cast<const QRgb *>(screen.constScanLine(y + j)) + x);
+            if (match)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace testsupport

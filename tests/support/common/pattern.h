@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <optional>
+
 namespace testsupport {
 
 // The colour the pattern has at screen pixel (x, y): every pixel of a 32 x 32 block differs from
@@ -26,6 +28,9 @@ QImage patternOnScreen(const QRect &area, const QSize &screen, int scale = 1);
 // at the 16-bit end, and not square. Where an area leaves the screen its picture is black there
 // and still full size.
 void addScreenAreaRows();
+
+// Where `patch` lies in `screen` (both RGB32), pixel for pixel; none where it does not.
+std::optional<QPoint> findIn(const QImage &screen, const QImage &patch);
 
 // What the zoomed view (`side` x `side` pixels: 128 unscaled) shows of a 32 x 32 preview at zoom
 // level z, worked out pixel by pixel on its own: each view pixel takes the nearest pixel of the

@@ -104,11 +104,18 @@ void MutterRemote::onStreamAdded(quint32 node)
     m_node = node;
 }
 
-void MutterRemote::answerScreenShareDialog(bool share)
+void MutterRemote::answerScreenShareDialog(bool share, int monitors)
 {
     QTest::qWait(1500);
-    const QList<QPoint> clicks = share ? QList<QPoint>{{342, 410}, {724, 256}} // the monitor, Share
-                                       : QList<QPoint>{{302, 256}};              // Cancel
+    // Each monitor's entry lies below the one before; then Share. Or Cancel.
+    QList<QPoint> clicks;
+    if (share) {
+        for (int i = 0; i < monitors; ++i)
+            clicks.append(QPoint(342, 410 + 55 * i));
+        clicks.append(QPoint(724, 256));
+    } else {
+        clicks.append(QPoint(302, 256));
+    }
     for (const QPoint at : clicks) {
         movePointer(at);
         QTest::qWait(300);
@@ -165,6 +172,12 @@ void MutterRemote::press()
 void MutterRemote::release()
 {
     callSession(m_session, QStringLiteral("NotifyPointerButton"), {LeftButton, false});
+}
+
+void MutterRemote::key(quint32 keysym)
+{
+    for (const bool down : {true, false})
+        callSession(m_session, QStringLiteral("NotifyKeyboardKeysym"), {keysym, down});
 }
 
 } // namespace testsupport

@@ -39,11 +39,14 @@ public:
     // The left button down, and up again, where the pointer is.
     void press();
     void release();
+    // Presses and releases the key of X keysym `keysym` (0xff53 Right, 0xff54 Down), for the
+    // window that has the keyboard focus.
+    void key(quint32 keysym);
 
     // Answers GNOME's "Screen Share" dialog, which the portal shows in the middle of the
-    // 1024 x 768 monitor a moment after it was asked: picks the one monitor and shares it, or
-    // cancels. The pointer then rests in a corner, away from every window.
-    void answerScreenShareDialog(bool share);
+    // 1024 x 768 monitor a moment after it was asked: picks the first `monitors` monitors of its
+    // list and shares them, or cancels. The pointer then rests in a corner, away from every window.
+    void answerScreenShareDialog(bool share, int monitors = 1);
 
     // Waits until `done` holds. Mutter 43 can keep back the last frame of a quick run of changes
     // until the screen changes again, so now and then the pointer twitches by a pixel and comes
