@@ -25,6 +25,8 @@ void fMain::pTemp_MouseDown(std::int16_t Button, std::int16_t Shift, float x, fl
         return;
     m_dragPress = QPointF(x, y);
     m_dragging = true;
+    // The bounds as the screen is now, as for a key.
+    computeBounds();
     m_dragCorner = clampToDragClip({m_capture.X1, m_capture.Y1});
     // A screen cast tells the pointer's place a little after the move that took it there, and
     // the press itself may be handled after the next move's place came in; a drag that read it on

@@ -51,7 +51,10 @@ void fMain::Form_KeyDown(std::int16_t KeyCode, std::int16_t Shift)
     }
 
     // Every key, an arrow or not, brings the rectangle within the bounds: the first key of a first
-    // run places it at the top-left corner, and one restored for a larger screen comes back.
+    // run places it at the top-left corner, and one restored for a larger screen comes back. The
+    // bounds are the screen's as it is now: where the desktop's layout is read on a connection of
+    // the backend's own (wlroots), an output that came may reach it after Qt told of it.
+    computeBounds();
     const std::int32_t &MaxX = DragClip.right;
     const std::int32_t &MaxY = DragClip.bottom;
     if (x < 0)

@@ -479,7 +479,11 @@ bool WaylandWindowTest::addSecondOutput()
         || !m_pointer.setLayout(LogicalLayout))
         return false;
     m_secondOutput = true;
+    // Drawn once more at the output's scale after it first came up at 1: the output shows the
+    // pattern in its device pixels once grim reads it so.
+    const QImage pattern = testsupport::patternImage(QRect(QPoint(0, 0), SecondOutput.size()));
     return QTest::qWaitFor([] { return platform::desktop().screenSize() == (FirstOutput | SecondOutput).size(); }, 5000)
+           && QTest::qWaitFor([&] { return testsupport::grimOutput(QStringLiteral("HEADLESS-2")) == pattern; }, 10000)
            && QTest::qWaitFor([this] { return m_window->isActiveWindow(); }, 5000);
 }
 
