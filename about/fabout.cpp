@@ -4,6 +4,7 @@
 #include "assets.h"
 #include "desktop.h"
 #include "homepage.h"
+#include "titlestrip.h"
 #include "units.h"
 
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -83,9 +85,23 @@ fAbout::fAbout(QWidget *parent)
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
-    // A fixed border: neither the user nor the window manager can resize it.
-    setFixedSize(ClientSize);
-    createControls();
+    QWidget *client = this;
+    // Qt's own title bar would offer to minimise and maximise a box of fixed size that asks for
+    // neither: the box goes without it and draws its own above the client area.
+    if (TitleStrip *strip = TitleStrip::replaceToolkitTitleBar(this)) {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->setSizeConstraint(QLayout::SetFixedSize);
+        column->addWidget(strip);
+        client = new QWidget(this);
+        client->setFixedSize(ClientSize);
+        column->addWidget(client);
+    } else {
+        // A fixed border: neither the user nor the window manager can resize it.
+        setFixedSize(ClientSize);
+    }
+    createControls(client);
 
     connect(Timer1, &QTimer::timeout, this, &fAbout::Timer1_Timer);
     connect(bOk, &QPushButton::clicked, this, &fAbout::bOk_Click);
@@ -94,7 +110,7 @@ fAbout::fAbout(QWidget *parent)
 
 fAbout::~fAbout() = default;
 
-void fAbout::createControls()
+void fAbout::createControls(QWidget *client)
 {
     Timer1 = new QTimer(this);
     Timer1->setInterval(LogoInterval);
@@ -105,29 +121,29 @@ void fAbout::createControls()
         font.setBold(true);
         return font;
     }();
-    Label2 = makeLabel(this, ShadowPos, QStringLiteral("Norvane"), nameFont, Grey);
-    Label1 = makeLabel(this, NamePos, QStringLiteral("Norvane"), nameFont, Yellow);
+    Label2 = makeLabel(client, ShadowPos, QStringLiteral("Norvane"), nameFont, Grey);
+    Label1 = makeLabel(client, NamePos, QStringLiteral("Norvane"), nameFont, Yellow);
 
     QFont linkFont = designFont(QStringLiteral("MS Sans Serif"), 8.25);
     linkFont.setUnderline(true);
-    lHome = makeLabel(this, HomePos, homePage(), linkFont, Yellow);
+    lHome = makeLabel(client, HomePos, homePage(), linkFont, Yellow);
     lHome->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lHome->setCursor(assets::linkCursor());
 
     for (int i = 0; i < LogoFrames; ++i) {
-        auto *frame = new QLabel(this);
+        auto *frame = new QLabel(client);
         frame->setGeometry(logoStoreRect(i));
         frame->setPixmap(QPixmap::fromImage(assets::logoFrame(i)));
         frame->setVisible(false);
         iLogo[std::size_t(i)] = frame;
     }
 
-    pLogo = new QLabel(this);
+    pLogo = new QLabel(client);
     pLogo->setGeometry(LogoRect);
     pLogo->setFocusPolicy(Qt::StrongFocus);
     pLogo->setPixmap(iLogo[0]->pixmap());
 
-    bOk = new QPushButton(tr("&Ok"), this);
+    bOk = new QPushButton(tr("&Ok"), client);
     bOk->setGeometry(OkRect);
     // Not the default button, and the box has no cancel button: Return and Escape pass it by.
     bOk->setAutoDefault(false);

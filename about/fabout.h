@@ -67,7 +67,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void createControls();
+    // The controls, at their design places in `client`: the box, or the area below its own title bar.
+    void createControls(QWidget *client);
 
     bool m_homePressed = false;
 };

@@ -77,18 +77,14 @@ fMain::fMain(QWidget *parent)
     setFont(small);
     createControls();
     QMenuBar *bar = nullptr;
-    if (platform::desktop().toolkitDrawsTitleBars()) {
-        // Qt's own title bar would offer to maximise a window that cannot grow and cut its title
-        // short: the window goes without it and draws its own above the menu bar.
-        // A frameless window has no title, system menu or buttons for the toolkit to draw (Qt
-        // drops the flag beside any of those hints).
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Qt's own title bar would offer to maximise a window that cannot grow and cut its title
+    // short: the window goes without it and draws its own above the menu bar.
+    m_titleStrip = TitleStrip::replaceToolkitTitleBar(this);
+    if (m_titleStrip) {
         auto *top = new QWidget(this);
         auto *column = new QVBoxLayout(top);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        m_titleStrip = new TitleStrip(this);
-        m_titleStrip->setObjectName(QStringLiteral("titleStrip"));
         column->addWidget(m_titleStrip);
         bar = new QMenuBar(top);
         column->addWidget(bar);

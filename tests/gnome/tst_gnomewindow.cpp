@@ -4,15 +4,22 @@
 // and the title cut short between its icon and its buttons. The window draws its own instead,
 // with the whole title and only the buttons its flags ask for, and the screen shows it as drawn.
 // Real pointer input through mutter's remote desktop moves the window by its title bar and
-// closes it.
+// closes it. The About box, which cannot grow either, draws its own the same way; the windows
+// that grow keep Qt's.
 #include "controls.h"
+#include "blockcolourswindow.h"
+#include "fabout.h"
 #include "fmain.h"
 #include "mutterremote.h"
+#include "palettewindow.h"
 #include "pattern.h"
 #include "pipewirestream.h"
 #include "titlestrip.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFontMetrics>
+#include <QScopeGuard>
 #include <QWindow>
 #include <QTest>
 
@@ -31,6 +38,8 @@ private slots:
     void drawsItsOwnTitleBar();
     void showsItWholeOnTheScreen();
     void movesByItsTitleBar();
+    void otherWindowsShowTheirCaptionsWhole_data();
+    void otherWindowsShowTheirCaptionsWhole();
     void closesByItsCloseButton();
 
 private:
@@ -117,6 +126,71 @@ void GnomeWindowTest::movesByItsTitleBar()
     (void)m_remote->waitFor([&] { return (after = stripOnScreen()) && *after == *before + By; });
     QVERIFY(after);
     QCOMPARE(*after, *before + By);
+}
+
+void GnomeWindowTest::otherWindowsShowTheirCaptionsWhole_data()
+{
+    QTest::addColumn<QString>("which");
+    // The buttons of the window's own title bar; none where Qt's stays.
+    QTest::addColumn<QList<TitleStrip::Button>>("buttons");
+    // The About box cannot grow and asks for no minimise or maximise, which Qt's bar would offer.
+    QTest::newRow("the About box") << "about" << QList<TitleStrip::Button>{TitleStrip::Button::Close};
+    // These grow: Qt's bar, whose maximise they can use and whose edges resize them, stays.
+    QTest::newRow("the palette window") << "palette" << QList<TitleStrip::Button>{};
+    QTest::newRow("the block colours window") << "block colours" << QList<TitleStrip::Button>{};
+}
+
+void GnomeWindowTest::otherWindowsShowTheirCaptionsWhole()
+{
+    QFETCH(QString, which);
+    QFETCH(QList<TitleStrip::Button>, buttons);
+    std::unique_ptr<fAbout> about;
+    QWidget *window = nullptr;
+    if (which == QLatin1String("about")) {
+        about = std::make_unique<fAbout>(m_window.get());
+        about->load();
+        window = about.get();
+    } else {
+        testsupport::control<QAction>(*m_window, which == QLatin1String("palette") ? "mnuPalette" : "mnuBlockColours")
+            ->trigger();
+        window = which == QLatin1String("palette") ? static_cast<QWidget *>(m_window->paletteWindow())
+                                                   : m_window->blockColoursWindow();
+    }
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const auto hide = qScopeGuard([window] { window->hide(); });
+    auto *strip = window->findChild<TitleStrip *>(QStringLiteral("titleStrip"));
+    if (buttons.isEmpty()) {
+        QVERIFY(!strip);
+        QVERIFY(window->minimumSize() != window->maximumSize());
+        return;
+    }
+    QVERIFY(strip);
+    QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(window->windowHandle()->frameMargins(), QMargins());
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QCOMPARE(strip->buttons(), buttons);
+    QCOMPARE(strip->caption(), window->windowTitle());
+    QFont bold = strip->font();
+    bold.setBold(true);
+    QVERIFY2(QFontMetrics(bold).horizontalAdvance(strip->caption()) <= strip->captionRect().width(),
+             "the title does not fit between the buttons");
+    QCOMPARE(strip->geometry(), QRect(0, 0, window->width(), strip->height()));
+
+    // The screen shows the title bar as drawn, and the close button, pressed with the real
+    // pointer, closes the window.
+    const QImage drawn = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::optional<QPoint> at;
+    (void)m_remote->waitFor([&] {
+        return (at = testsupport::findIn(m_screen->read(Monitor).convertToFormat(QImage::Format_RGB32), drawn)).has_value();
+    });
+    QDir().mkpath(QStringLiteral("shots"));
+    m_screen->read(Monitor).save(QStringLiteral("shots/tst_gnomewindow-%1.png").arg(QString(which).replace(u' ', u'-')));
+    QVERIFY2(at, "the screen does not show the window's title bar as drawn");
+    m_remote->movePointer(*at + strip->buttonRect(TitleStrip::Button::Close).center());
+    QTest::qWait(200);
+    m_remote->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
 }
 
 void GnomeWindowTest::closesByItsCloseButton()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "titlestrip.h"
 
+#include "desktop.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,7 +17,20 @@ constexpr int Margin = 2;
 
 } // namespace
 
-TitleStrip::TitleStrip(QWidget *window) : QWidget(window)
+TitleStrip *TitleStrip::replaceToolkitTitleBar(QWidget *window)
+{
+    if (!platform::desktop().toolkitDrawsTitleBars())
+        return nullptr;
+    const Qt::WindowFlags asked = window->windowFlags();
+    // A frameless window has no title, system menu or buttons for the toolkit to draw (Qt drops
+    // the flag beside any of those hints).
+    window->setWindowFlags(window->windowType() | Qt::FramelessWindowHint);
+    auto *strip = new TitleStrip(window, asked);
+    strip->setObjectName(QStringLiteral("titleStrip"));
+    return strip;
+}
+
+TitleStrip::TitleStrip(QWidget *window, Qt::WindowFlags asked) : QWidget(window), m_asked(asked)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -34,10 +49,13 @@ bool TitleStrip::windowCanGrow() const
 
 QList<TitleStrip::Button> TitleStrip::buttons() const
 {
-    QList<Button> shown{Button::Minimise};
+    QList<Button> shown;
+    if (m_asked & Qt::WindowMinimizeButtonHint)
+        shown.append(Button::Minimise);
     if (windowCanGrow())
         shown.append(Button::Maximise);
-    shown.append(Button::Close);
+    if (m_asked & Qt::WindowCloseButtonHint)
+        shown.append(Button::Close);
     return shown;
 }
 
