@@ -49,6 +49,9 @@ void PictureBox::setSurfaceUnit(SurfaceUnit unit)
 
 bool PictureBox::event(QEvent *event)
 {
+    // Outside the box the pointer's place is not known; back inside, the first move tells it.
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave)
+        m_lastMove.reset();
     // On another screen the window may be scaled differently, and a surface in device pixels with
     // it.
     if (event->type() == QEvent::ScreenChangeInternal)
@@ -347,15 +350,26 @@ void PictureBox::paintEvent(QPaintEvent *event)
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
     const QPointF pos = drawingPos(event);
+    // The handlers rely on a move to a press's place coming before it, as it does wherever the
+    // pointer had to move there. Qt makes one up only for a press away from where it last saw the
+    // pointer; on Wayland the pointer may have come back to that place by entering the window (an
+    // enter is no move), or the press before was lost while the window did not yet take pointer
+    // input. The probe would then copy an older colour, or nothing at all.
+    if (m_lastMove != pos)
+        reportMove(event->buttons() & ~event->button(), event->modifiers(), pos);
     emit mouseDown(buttonBits(event->button()), shiftBits(event->modifiers()), float(pos.x()),
                    float(pos.y()));
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPointF pos = drawingPos(event);
-    emit mouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), float(pos.x()),
-                   float(pos.y()));
+    reportMove(event->buttons(), event->modifiers(), drawingPos(event));
+}
+
+void PictureBox::reportMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPointF pos)
+{
+    m_lastMove = pos;
+    emit mouseMove(buttonBits(buttons), shiftBits(modifiers), float(pos.x()), float(pos.y()));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent *event)

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <functional>
+#include <optional>
 
 // A picture box: a sunken panel whose drawing area is backed by a persistent image of exactly that
 // size. What is drawn there survives being covered, and the image is what the stretch, the pixel
@@ -116,6 +117,8 @@ protected:
 
 private:
     QPointF drawingPos(const QMouseEvent *event) const;
+    // Tells the handlers of a move to `pos` (in surface pixels).
+    void reportMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPointF pos);
     // The drawing area's size in device pixels, as the window is scaled now.
     QSize deviceSize() const;
     // The top-left corner of the drawing area in device pixels of the top-level window.
@@ -150,4 +153,5 @@ private:
     bool m_direct = false;        // setShownDirectly
     bool m_directShown = false;   // the screen shows a surface that the toolkit has not painted
     QObject *m_exposeWatched = nullptr;   // the window handle whose exposes are watched
+    std::optional<QPointF> m_lastMove;    // where the last move reported was, while inside
 };

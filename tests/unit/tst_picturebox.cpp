@@ -17,6 +17,8 @@ private slots:
     void mousePositionsAreInDrawingAreaPixels_data();
     void mousePositionsAreInDrawingAreaPixels();
     void pointerFollowsMousePointer();
+    void aPressComesAfterAMoveToItsPlace_data();
+    void aPressComesAfterAMoveToItsPlace();
 };
 
 void PictureBoxTest::surfaceIsTheDrawingArea()
@@ -112,6 +114,65 @@ void PictureBoxTest::pointerFollowsMousePointer()
     QCOMPARE(box.cursor().shape(), Qt::CrossCursor);
     box.setMousePointer(PictureBox::DefaultPointer);
     QVERIFY(!box.testAttribute(Qt::WA_SetCursor));
+}
+
+void PictureBoxTest::aPressComesAfterAMoveToItsPlace_data()
+{
+    // Events as the window hands them to the box, each "what x y" in widget pixels ("enter" and
+    // "leave" without a place); and what the box reports, in drawing-area pixels with the buttons
+    // held (a move) or pressed (a press).
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("reported");
+    QTest::newRow("a press at the place of the last move")
+        << QStringList{"move 10 10", "left 10 10"} << QStringList{"move 0 8,8", "down 1 8,8"};
+    QTest::newRow("a press with no move before it")
+        << QStringList{"left 10 10"} << QStringList{"move 0 8,8", "down 1 8,8"};
+    QTest::newRow("a press away from the last move")
+        << QStringList{"move 10 10", "left 20 12"}
+        << QStringList{"move 0 8,8", "move 0 18,10", "down 1 18,10"};
+    QTest::newRow("back in at the same place, with no move")
+        << QStringList{"move 10 10", "leave", "enter", "left 10 10"}
+        << QStringList{"move 0 8,8", "move 0 8,8", "down 1 8,8"};
+    QTest::newRow("a second button, the first held")
+        << QStringList{"move 10 10", "left 10 10", "right 14 10"}
+        << QStringList{"move 0 8,8", "down 1 8,8", "move 1 12,8", "down 2 12,8"};
+}
+
+void PictureBoxTest::aPressComesAfterAMoveToItsPlace()
+{
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, reported);
+    PictureBox box;
+    box.place(QRect(0, 0, 36, 36));
+    QStringList seen;
+    const auto note = [&seen](const char *what) {
+        return [&seen, what](int buttons, int, float x, float y) {
+            seen << QStringLiteral("%1 %2 %3,%4").arg(QLatin1String(what)).arg(buttons).arg(x).arg(y);
+        };
+    };
+    connect(&box, &PictureBox::mouseMove, this, note("move"));
+    connect(&box, &PictureBox::mouseDown, this, note("down"));
+
+    Qt::MouseButtons held;
+    for (const QString &event : events) {
+        const QStringList parts = event.split(QLatin1Char(' '));
+        if (parts[0] == QLatin1String("enter") || parts[0] == QLatin1String("leave")) {
+            QEvent crossing(parts[0] == QLatin1String("enter") ? QEvent::Enter : QEvent::Leave);
+            QCoreApplication::sendEvent(&box, &crossing);
+            continue;
+        }
+        const QPointF pos(parts[1].toInt(), parts[2].toInt());
+        if (parts[0] == QLatin1String("move")) {
+            QMouseEvent move(QEvent::MouseMove, pos, pos, Qt::NoButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(&box, &move);
+        } else {
+            const Qt::MouseButton button = parts[0] == QLatin1String("left") ? Qt::LeftButton : Qt::RightButton;
+            held |= button;
+            QMouseEvent press(QEvent::MouseButtonPress, pos, pos, button, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(&box, &press);
+        }
+    }
+    QCOMPARE(seen, reported);
 }
 
 QTEST_MAIN(PictureBoxTest)

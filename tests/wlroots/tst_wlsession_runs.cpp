@@ -76,6 +76,11 @@ void WaylandSessionRunsTest::endedCompositorKeepsTheSettings()
     QVERIFY(config.isValid());
     storeprobe::writeStore("[Settings]\nX1=100\nY1=50\nX2=131\nY2=81\n", config.path());
 
+    // The pointer is there before the program starts, as a user's is. One that comes later is
+    // taken in by the program only once it has heard of it, and a click before that is lost.
+    testsupport::VirtualPointer pointer;
+    QVERIFY(pointer.start(QStringLiteral(SPECKLET_WLPOINTER_PATH), Screen));
+
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), sway.socket());
@@ -99,8 +104,6 @@ void WaylandSessionRunsTest::endedCompositorKeepsTheSettings()
     // A click on the view copies its readout: once another program can paste that, the program
     // takes input (a window the compositor shows may not yet). A click is repeated only after a
     // while: each new copy ends the paste of the one before.
-    testsupport::VirtualPointer pointer;
-    QVERIFY(pointer.start(QStringLiteral(SPECKLET_WLPOINTER_PATH), Screen));
     const auto copied = [] { return !testsupport::wlPaste(QStringLiteral("text/plain;charset=utf-8")).isEmpty(); };
     QVERIFY(QTest::qWaitFor([&] { return pointer.click(client + ViewMiddle) && QTest::qWaitFor(copied, 5000); }, Patience));
     bool cleared = false;

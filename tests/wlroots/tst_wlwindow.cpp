@@ -61,6 +61,7 @@ private slots:
     void cleanupTestCase();
     void copiesAndProbesTheBlock_data();
     void copiesAndProbesTheBlock();
+    void aClickWhereThePointerCameBackCopiesWhatIsThereNow();
     void autoRefreshFollowsAClientThatChanges();
     void aKeyOverAChangingBlockShowsTheNewBlockNext();
     void keysAndReadsNeverEndOnAnOlderBlock_data();
@@ -217,6 +218,37 @@ void WaylandWindowTest::copiesAndProbesTheBlock()
     QTRY_VERIFY((pasted = QImage::fromData(testsupport::wlPaste(QStringLiteral("image/png")), "PNG"),
                  !pasted.isNull()));
     QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32), expected);
+}
+
+void WaylandWindowTest::aClickWhereThePointerCameBackCopiesWhatIsThereNow()
+{
+    testsupport::selectColourFormat(*m_window, 2);   // LONG: the value is the colour's number
+    setCorner(100, 80);
+    control<QScrollBar>("vZoom")->setValue(0);
+    m_window->CaptureIt();
+    QTRY_COMPARE(preview(), expectedPattern({100, 80, 32, 32}));
+    auto *pView = control<PictureBox>("pView");
+    const QPoint at = pView->contentsRect().topLeft() + QPoint(70, 45);
+    QVERIFY(m_pointer.moveTo(onScreen(pView, at)));
+    const QString before = QString::number(colourValue(testsupport::zoomedView(expectedPattern({100, 80, 32, 32}), 0).pixel(70, 45)));
+    QTRY_COMPARE(m_window->colourValue()[2], before);
+
+    // The pointer leaves the window in one jump, the view comes to show another block meanwhile,
+    // and the pointer jumps back to the same place: the compositor then tells the window that the
+    // pointer entered there, and of no move. The click there copies the colour the view shows
+    // there now, as it does wherever the pointer had to move to get there.
+    QVERIFY(m_pointer.moveTo(QPoint(20, 20)));
+    QTRY_VERIFY(!m_window->underMouse());
+    setCorner(101, 80);
+    m_window->CaptureIt();
+    const QImage block = expectedPattern({101, 80, 32, 32});
+    QTRY_COMPARE(preview(), block);
+    QVERIFY(m_pointer.moveTo(onScreen(pView, at)));
+    QTRY_VERIFY(m_window->underMouse());
+    QVERIFY(m_pointer.press() && m_pointer.release());
+    const QString now = QString::number(colourValue(testsupport::zoomedView(block, 0).pixel(70, 45)));
+    QVERIFY(now != before);
+    QTRY_COMPARE(QString::fromUtf8(testsupport::wlPaste(QStringLiteral("text/plain;charset=utf-8"))), now);
 }
 
 void WaylandWindowTest::autoRefreshFollowsAClientThatChanges()
