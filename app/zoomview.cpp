@@ -32,17 +32,9 @@ void fMain::CaptureIt()
     drawView();
 }
 
-namespace {
-// Reading the block later, as the desktop answers, is held back for now: with it, the first click of
-// a program just started on a loaded machine (the sanitizer build, the whole suite at once) is
-// now and then not taken in on wlroots, for a reason not found yet. The reader does it, and its
-// tests read that way; the program reads at once until then.
-constexpr bool ReadBlocksLater = false;
-} // namespace
-
 bool fMain::grabBlockLater(const QRect &block)
 {
-    if (!ReadBlocksLater || block.width() <= 0 || block.height() <= 0)
+    if (block.width() <= 0 || block.height() <= 0)
         return false;
     // The newest read under way is of this block: the compositor completes it with its next frame,
     // which shows whatever changed up to then.
