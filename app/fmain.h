@@ -287,7 +287,8 @@ private:
     QElapsedTimer m_sinceGrab;
 
     // Reads that the desktop answers later: how many were asked for, the number of the one the
-    // preview shows, and the block of the newest still under way (empty for none).
+    // preview shows, and the block of the newest still under way (empty for none, and once the
+    // screen has changed since it was asked).
     std::uint64_t m_readsAsked = 0;
     std::uint64_t m_readShown = 0;
     QRect m_readPending;

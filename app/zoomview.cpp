@@ -36,8 +36,9 @@ bool fMain::grabBlockLater(const QRect &block)
 {
     if (block.width() <= 0 || block.height() <= 0)
         return false;
-    // The newest read under way is of this block: the compositor completes it with its next frame,
-    // which shows whatever changed up to then.
+    // The newest read under way is of this block, and no change has been reported since it was
+    // asked: the compositor completes it with its next frame, which shows whatever changed up to
+    // then.
     if (block == m_readPending)
         return true;
     const std::uint64_t number = m_readsAsked + 1;
@@ -155,6 +156,9 @@ void fMain::followScreen()
 
 void fMain::screenChanged()
 {
+    // A read under way may have been copied from a frame before this change, its answer not in
+    // yet: the next grab asks again instead of waiting for it.
+    m_readPending = QRect();
     m_screenChanged = true;
     if (tmrRefresh->isActive())
         return;   // the next tick reads it
