@@ -9,6 +9,7 @@
 #include "desktop.h"
 #include "formats.h"
 #include "label.h"
+#include "lensview.h"
 #include "palettewindow.h"
 #include "picturebox.h"
 #include "sampling.h"
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -70,11 +72,14 @@ QString partText(std::int32_t colour, std::int16_t part)
 void fMain::pView_MouseMove(std::int16_t Button, std::int16_t Shift, float x, float y)
 {
     // The probe runs whether or not a button is held, whatever the modifiers.
-    Q_UNUSED(Button);
     Q_UNUSED(Shift);
     pView->setMousePointer(PictureBox::CustomPointer);
 
-    std::int32_t colour = pixelAt(pView->surface(), x, y);
+    // Where the view shows a screen pixel: with whole pixels the background round the squares
+    // holds none.
+    const QPoint device = LensView::devicePixel(x, y);
+    const bool onSquares = pView->mapping().target.contains(device);
+    std::int32_t colour = onSquares ? pixelAt(pView->surface(), x, y) : NoColour;
     // A larger sample is the average of the screen pixels round the one the view enlarges there,
     // read from the block itself (the preview), as far as the block reaches.
     if (colour != NoColour && m_sampleSize > 1) {
@@ -86,6 +91,19 @@ void fMain::pView_MouseMove(std::int16_t Button, std::int16_t Shift, float x, fl
                     | std::int32_t(qBlue(*mean)) << 16;
         }
     }
+    if (pView->surface().rect().contains(device))
+        m_overView = device;
+    else
+        m_overView.reset();
+    if (m_measuring && (Button & 1)) {
+        // The drag reaches on to the edge of what the view shows, also from beyond it.
+        const QRect &target = pView->mapping().target;
+        const QPoint inside(std::clamp(device.x(), target.left(), target.right()),
+                            std::clamp(device.y(), target.top(), target.bottom()));
+        if (const std::optional<QPoint> at = screenPixelAt(inside))
+            m_measured = QRect(m_measureAnchor, *at).normalized();
+    }
+    updateWhere();
     if (colour != NoColour) {
         // Most moves stay on the same enlarged pixel; the swatch already shows its colour, and
         // repainting it would cost more than the whole probe.
@@ -120,10 +138,22 @@ void fMain::pView_MouseMove(std::int16_t Button, std::int16_t Shift, float x, fl
 
 void fMain::pView_MouseDown(std::int16_t Button, std::int16_t Shift, float x, float y)
 {
+    // A press ends what was measured; Shift and the left button begin measuring from the screen
+    // pixel under the pointer (the copy of a click waits for the release, in case it is one).
+    if (Button == 1 && m_measured) {
+        m_measured.reset();
+        updateWhere();
+    }
+    if (Button == 1 && (Shift & 1)) {
+        if (const std::optional<QPoint> at = screenPixelAt(LensView::devicePixel(x, y))) {
+            m_measuring = true;
+            m_measureAnchor = *at;
+            m_measured = QRect(*at, QSize(1, 1));
+            updateWhere();
+            return;
+        }
+    }
     // The copy takes the last colour probed, not the pixel under the click.
-    Q_UNUSED(Shift);
-    Q_UNUSED(x);
-    Q_UNUSED(y);
     const auto state = std::size_t(ColourState);
     if (Button == 1) {
         QClipboard *clipboard = QGuiApplication::clipboard();

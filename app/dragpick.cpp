@@ -23,6 +23,9 @@ void fMain::pTemp_MouseDown(std::int16_t Button, std::int16_t Shift, float x, fl
     Q_UNUSED(Shift);
     if (Button != LeftButton)
         return;
+    // Picking by hand ends following the pointer.
+    if (m_following)
+        setFollowing(false);
     m_dragPress = QPointF(x, y);
     m_dragging = true;
     // The bounds as the screen is now, as for a key.

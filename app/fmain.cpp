@@ -5,6 +5,7 @@
 #include "fabout.h"
 #include "formats.h"
 #include "label.h"
+#include "lensview.h"
 #include "picturebox.h"
 #include "titlestrip.h"
 #include "units.h"
@@ -94,8 +95,10 @@ fMain::fMain(QWidget *parent)
         bar = menuBar();
     }
     createMenus(bar);
-    // A fixed border: the window is exactly the menu bar above the client area.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The window is at least the menu bar above the 161 x 198 client area, and opens at that size;
+    // the user may make it larger, and the zoomed view grows with it.
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(smallestSize());
     connectHandlers();
     // The window previews every key before the control that has the focus.
     qApp->installEventFilter(this);
@@ -113,7 +116,8 @@ fMain::~fMain()
 void fMain::createControls()
 {
     auto *client = new QWidget(this);
-    client->setFixedSize(ClientSize);
+    client->setMinimumSize(ClientSize);
+    client->resize(ClientSize);
     setCentralWidget(client);
 
     Image1 = makeGlyph(client, Image1Rect, assets::positionGlyph());
@@ -132,7 +136,7 @@ void fMain::createControls()
 
     lColour = makeLabel(client, ColourLabelPos, tr("RGB(Red,Green, Blue)"));
 
-    pView = new PictureBox(client);
+    pView = new LensView(client);
     pView->place(ViewRect);
     // The view is stretched over every device pixel it covers, so that on a scaled window each
     // enlarged pixel is still an equal square.
@@ -145,6 +149,10 @@ void fMain::createControls()
     vZoom->setSingleStep(1);
     vZoom->setPageStep(1);
     vZoom->setValue(0);
+
+    // Shown only in a window that has grown room for it below the view.
+    lWhere = makeLabel(client, {ViewRect.left(), ViewRect.bottom() + 3}, QString());
+    lWhere->hide();
 
     tmrRefresh = new QTimer(this);
     tmrRefresh->setInterval(RefreshInterval);
@@ -160,6 +168,7 @@ void fMain::createControls()
     lColour->setObjectName(QStringLiteral("lColour"));
     pView->setObjectName(QStringLiteral("pView"));
     vZoom->setObjectName(QStringLiteral("vZoom"));
+    lWhere->setObjectName(QStringLiteral("lWhere"));
     tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
 
     // Tab order; labels never take the focus.
@@ -170,6 +179,27 @@ void fMain::createControls()
     QWidget::setTabOrder(vZoom, pTemp);
     QWidget::setTabOrder(pTemp, pColour);
     pView->setFocus();
+}
+
+void fMain::layoutLens(QSize client)
+{
+    // The design's margins stay: 3 pixels left of the view, 5 between it and the zoom bar, 3 right
+    // of the bar and below the view. Height beyond the design's goes first to the line below the
+    // view, then to the view; the view stays square, so width beyond what the height allows is
+    // left empty on the right.
+    const int lineHeight = lWhere->fittedSize(QStringLiteral("0")).height();
+    const int across = client.width() - (ClientSize.width() - ViewRect.width());
+    const int down = client.height() - (ClientSize.height() - ViewRect.height());
+    const int side = std::max(ViewRect.width(), std::min(across, std::max(ViewRect.height(), down - lineHeight)));
+    const int grown = side - ViewRect.width();
+    pView->place(QRect(ViewRect.topLeft(), QSize(side, side)));
+    vZoom->setGeometry(ZoomRect.adjusted(grown, 0, grown, grown));
+    lWhere->move(ViewRect.left(), ViewRect.top() + side + 1);
+    const bool room = down - side >= lineHeight;
+    if (room != lWhere->isVisibleTo(this)) {
+        lWhere->setVisible(room);
+        updateWhere();
+    }
 }
 
 void fMain::createMenus(QMenuBar *bar)
@@ -195,6 +225,22 @@ void fMain::createMenus(QMenuBar *bar)
 
     mnuAbout = bar->addAction(tr("&About"));
     createColourMenus();
+    // The lens's commands and switches come after the colour tools', each group after a separator.
+    mnuEdit->addSeparator();
+    mnuSaveIcon = mnuEdit->addAction(tr("&Save Icon As..."));
+    mnuSaveZoom = mnuEdit->addAction(tr("Save &zoomed icon As..."));
+    mnuSettings->addSeparator();
+    mnuWholePixels = mnuSettings->addAction(tr("&Whole pixels"));
+    mnuWholePixels->setCheckable(true);
+    mnuPixelGrid = mnuSettings->addAction(tr("Pixel &grid"));
+    mnuPixelGrid->setCheckable(true);
+    mnuFollow = mnuSettings->addAction(tr("&Follow the pointer"));
+    mnuFollow->setCheckable(true);
+    // Where the desktop never says where the pointer is, the item says why it is not offered.
+    if (const QString why = platform::desktop().pointerWatchUnavailable(); !why.isEmpty()) {
+        mnuFollow->setEnabled(false);
+        mnuFollow->setText(tr("&Follow the pointer (%1)").arg(why));
+    }
 
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
@@ -205,6 +251,11 @@ void fMain::createMenus(QMenuBar *bar)
     mnuOnTop->setObjectName(QStringLiteral("mnuOnTop"));
     mnuAutoRefresh->setObjectName(QStringLiteral("mnuAutoRefresh"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+    mnuSaveIcon->setObjectName(QStringLiteral("mnuSaveIcon"));
+    mnuSaveZoom->setObjectName(QStringLiteral("mnuSaveZoom"));
+    mnuWholePixels->setObjectName(QStringLiteral("mnuWholePixels"));
+    mnuPixelGrid->setObjectName(QStringLiteral("mnuPixelGrid"));
+    mnuFollow->setObjectName(QStringLiteral("mnuFollow"));
 }
 
 void fMain::connectHandlers()
@@ -223,6 +274,14 @@ void fMain::connectHandlers()
     });
     connect(pView, &PictureBox::mouseDown, this, [this](int b, int s, float x, float y) {
         pView_MouseDown(std::int16_t(b), std::int16_t(s), x, y);
+    });
+    connect(pView, &PictureBox::mouseUp, this, [this](int b, int s, float x, float y) {
+        pView_MouseUp(std::int16_t(b), std::int16_t(s), x, y);
+    });
+    connect(pView, &LensView::wheelSteps, this, &fMain::zoomBy);
+    connect(pView, &LensView::pointerLeft, this, [this] {
+        m_overView.reset();
+        updateWhere();
     });
     connect(lColour, &Label::clicked, this, &fMain::lColour_Click);
     // On a screen with another scale the view has a new surface, still blank; after the move has
@@ -250,6 +309,11 @@ void fMain::connectHandlers()
     command(mnuOnTop, &fMain::mnuOnTop_Click);
     command(mnuAutoRefresh, &fMain::mnuAutoRefresh_Click);
     command(mnuAbout, &fMain::mnuAbout_Click);
+    command(mnuSaveIcon, &fMain::mnuSaveIcon_Click);
+    command(mnuSaveZoom, &fMain::mnuSaveZoom_Click);
+    command(mnuWholePixels, &fMain::mnuWholePixels_Click);
+    command(mnuPixelGrid, &fMain::mnuPixelGrid_Click);
+    command(mnuFollow, &fMain::mnuFollow_Click);
 }
 
 void fMain::setBlockCorner(std::int16_t x, std::int16_t y)
@@ -330,8 +394,7 @@ int distance(QPoint point, const QRect &area)
 // onto the nearest screen; one that is merely partly off an edge stays where the user left it.
 void fMain::keepOnScreen()
 {
-    // Before the first show the window has its layout's size only as a hint.
-    const QRect window(pos(), sizeHint());
+    QRect window(pos(), size());
     const QList<platform::Desktop::Monitor> monitors = platform::desktop().monitors();
     if (monitors.isEmpty() || window.isEmpty())
         return;
@@ -339,6 +402,18 @@ void fMain::keepOnScreen()
         return distance(window.center(), a.geometry) < distance(window.center(), b.geometry);
     });
     const QRect area = nearest->available;
+    // A window grown larger than this screen (stored on a larger one, or at a smaller scale) first
+    // shrinks to fit it, frame included, never below its smallest size.
+    // (A window of its smallest size has nothing to give, and its frame is not asked for.)
+    if (const QSize smallest = smallestSize(); size() != smallest) {
+        const QMargins margins = platform::desktop().frameMargins(this);
+        const QSize fits(std::max(smallest.width(), area.width() - margins.left() - margins.right()),
+                         std::max(smallest.height(), area.height() - margins.top() - margins.bottom()));
+        if (window.width() > fits.width() || window.height() > fits.height()) {
+            resize(size().boundedTo(fits));
+            window.setSize(size());
+        }
+    }
     const QRect shown = window.intersected(area);
     const qint64 shownArea = qint64(shown.width()) * shown.height();
     const qint64 wholeArea = qint64(window.width()) * window.height();
@@ -354,6 +429,12 @@ void fMain::keepOnScreen()
     moveFrameTo({x, y});
 }
 
+QSize fMain::smallestSize() const
+{
+    // What the layout makes the window's minimum once it is shown; asked of it before then too.
+    return layout()->totalMinimumSize();
+}
+
 void fMain::setTop(float twips)
 {
     moveFrameTo({frameGeometry().x(), twipsToPixels(twips, twipsPerPixelY())});
@@ -364,18 +445,21 @@ void fMain::setLeft(float twips)
     moveFrameTo({twipsToPixels(twips, twipsPerPixelX()), frameGeometry().y()});
 }
 
-// The border is fixed: the window is always its menu bar above the 161 x 198 client area, plus
-// whatever frame the window manager gives it. A stored outer size is the one this layout had, so
-// there is nothing to resize; taking it as a client size instead would grow the window by its
-// frame on every run.
+// The outer size, frame included, as the settings keep it: the window takes what is left of it
+// once the frame the window manager gives it is taken off (taking it as the window's own size
+// would grow the window by its frame on every run), and never less than its smallest size.
 void fMain::setWidth(float twips)
 {
-    Q_UNUSED(twips);
+    const QMargins frame = platform::desktop().frameMargins(this);
+    const int outer = twipsToPixels(twips, twipsPerPixelX());
+    resize(std::clamp(outer - frame.left() - frame.right(), smallestSize().width(), QWIDGETSIZE_MAX), height());
 }
 
 void fMain::setHeight(float twips)
 {
-    Q_UNUSED(twips);
+    const QMargins frame = platform::desktop().frameMargins(this);
+    const int outer = twipsToPixels(twips, twipsPerPixelY());
+    resize(width(), std::clamp(outer - frame.top() - frame.bottom(), smallestSize().height(), QWIDGETSIZE_MAX));
 }
 
 void fMain::showEvent(QShowEvent *event)
@@ -470,6 +554,8 @@ void fMain::closeEvent(QCloseEvent *event)
 
 bool fMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && watched == centralWidget())
+        layoutLens(static_cast<QResizeEvent *>(event)->size());
     if (event->type() == QEvent::KeyPress && isActiveWindow()) {
         // A key goes first to the widget with the focus (or the window when none has it) and may
         // then travel up to its parents; it is previewed once, on its first stop.

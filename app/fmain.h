@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -18,6 +19,7 @@ class fAbout;
 class BlockColoursWindow;
 class Label;
 class PaletteWindow;
+class LensView;
 class PictureBox;
 class QAction;
 class QKeyEvent;
@@ -84,6 +86,15 @@ public:
     const std::array<QString, ColourFormats> &colourValue() const { return ColourValue; }
     bool isOnTop() const { return m_onTop; }
     bool isAutoRefresh() const { return m_autoRefresh; }
+    bool isWholePixels() const { return m_wholePixels; }
+    bool isPixelGrid() const { return m_pixelGrid; }
+    bool isFollowingPointer() const { return m_following; }
+    // Where the pointer is over the zoomed view and what Shift + drag measured, as shown: in the
+    // line below the view where the window has grown room for it, else after the window's title.
+    // Empty while there is nothing to say.
+    QString whereText() const { return m_whereText; }
+    // The folder the last picture was saved in; empty before the first save.
+    QString saveFolder() const { return m_saveFolder; }
     platform::ScreenPoint cursorPos() const { return CursorPos; }
     platform::EdgeRect dragClip() const { return DragClip; }
     platform::EdgeRect screenRect() const { return ScreenRect; }
@@ -124,7 +135,12 @@ public:
     // Colour probe over the zoomed view.
     void pView_MouseMove(std::int16_t Button, std::int16_t Shift, float x, float y);
     void pView_MouseDown(std::int16_t Button, std::int16_t Shift, float x, float y);
+    void pView_MouseUp(std::int16_t Button, std::int16_t Shift, float x, float y);
     void lColour_Click();
+
+    // Zoom from the view: the wheel and the + and - keys move the zoom bar by whole levels,
+    // positive towards the larger enlargement.
+    void zoomBy(int levels);
 
     // Menu commands.
     void mnuExit_Click();
@@ -139,6 +155,11 @@ public:
     void mnuCopySimulated_Click();
     void mnuPalette_Click();
     void mnuBlockColours_Click();
+    void mnuSaveIcon_Click();
+    void mnuSaveZoom_Click();
+    void mnuWholePixels_Click();
+    void mnuPixelGrid_Click();
+    void mnuFollow_Click();
 
     // The virtual-key code and shift state that Form_KeyDown takes, from a Qt key event.
     static std::int16_t keyCode(const QKeyEvent *event);
@@ -168,6 +189,8 @@ private:
     // Moves the keyboard focus; false when it cannot (the window is not shown yet).
     bool moveFocusTo(QWidget *widget);
     void moveFrameTo(QPoint topLeft);
+    // The window's smallest size: the menu bar above the design's client area.
+    QSize smallestSize() const;
     // Brings a window placed out of reach back onto the nearest screen.
     void keepOnScreen();
     // DragClip and ScreenRect from the screen's size now.
@@ -192,6 +215,25 @@ private:
     // The two switches of the Settings menu. Their menu marks show them; the commands and the
     // settings change them here, and the marks follow.
     void setAutoRefresh(bool on);
+    // The switches of the lens, off on a first run.
+    void setWholePixels(bool on);
+    void setPixelGrid(bool on);
+    void setFollowing(bool on);
+    // Follow mode: the block centred on the pointer, unless the pointer is over this window.
+    void pointerMoved(platform::ScreenPoint pointer);
+
+    // The window grows: the zoomed view is the largest square the client area has room for, the
+    // zoom bar along its right side, the line for the coordinates below it once there is room.
+    void layoutLens(QSize client);
+    // The readout of where the pointer is and what was measured, after the view was drawn anew
+    // or the pointer moved; `device` is the view's device pixel under the pointer, if over it.
+    void updateWhere();
+    // The screen pixel that the view's device pixel shows; nothing before a block is picked or
+    // outside the enlarged pixels.
+    std::optional<QPoint> screenPixelAt(QPoint device) const;
+    void showMeasure();
+    // Writes `image` as a PNG where the user says in a file dialog.
+    void saveView(const QImage &image, const QString &title, const QString &fileName);
 
     // Controls, each also reachable by its name as its objectName.
     QLabel *Image1 = nullptr;
@@ -201,8 +243,9 @@ private:
     PictureBox *pTemp = nullptr;
     PictureBox *pColour = nullptr;
     Label *lColour = nullptr;
-    PictureBox *pView = nullptr;
+    LensView *pView = nullptr;
     QScrollBar *vZoom = nullptr;
+    Label *lWhere = nullptr;
     QTimer *tmrRefresh = nullptr;
 
     // Menus.
@@ -211,9 +254,14 @@ private:
     QMenu *mnuEdit = nullptr;
     QAction *mnuCopy = nullptr;
     QAction *mnuCopyZoom = nullptr;
+    QAction *mnuSaveIcon = nullptr;
+    QAction *mnuSaveZoom = nullptr;
     QMenu *mnuSettings = nullptr;
     QAction *mnuOnTop = nullptr;
     QAction *mnuAutoRefresh = nullptr;
+    QAction *mnuWholePixels = nullptr;
+    QAction *mnuPixelGrid = nullptr;
+    QAction *mnuFollow = nullptr;
     QAction *mnuAbout = nullptr;
     QAction *mnuCopySimulated = nullptr;
     QAction *mnuPalette = nullptr;
@@ -232,6 +280,9 @@ private:
     std::array<QString, ColourFormats> ColourValue;
     bool m_onTop = false;
     bool m_autoRefresh = false;
+    bool m_wholePixels = false;
+    bool m_pixelGrid = false;
+    bool m_following = false;
 
     // Where the pointer is during a drag: on the screen where the platform can say, otherwise the
     // block's corner at the press moved by the pointer's motion since (x, y in preview pixels).
@@ -293,4 +344,16 @@ private:
     std::uint64_t m_readShown = 0;
     QRect m_readPending;
     bool m_dragging = false;   // the left button went down on the preview and is held
+
+    // The lens: the pointer over the view (its device pixel), a Shift + drag under way and the
+    // rectangle of screen pixels it marks, the text shown for them, the folder of the last save,
+    // and which of the keys added beside the twelve the store held when it was read (those are
+    // written back even when off; the others only once on).
+    std::optional<QPoint> m_overView;
+    bool m_measuring = false;
+    QPoint m_measureAnchor;
+    std::optional<QRect> m_measured;
+    QString m_whereText;
+    QString m_saveFolder;
+    QStringList m_storedLensKeys;
 };

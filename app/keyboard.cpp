@@ -5,6 +5,8 @@
 #include "picturebox.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <limits>
@@ -16,6 +18,13 @@ constexpr std::int16_t KeyLeft = 37;
 constexpr std::int16_t KeyUp = 38;
 constexpr std::int16_t KeyRight = 39;
 constexpr std::int16_t KeyDown = 40;
+// The keys that zoom: + and - of the main block and of the keypad, and Escape, which ends a
+// measurement.
+constexpr std::int16_t KeyEscape = 27;
+constexpr std::int16_t KeyAdd = 107;
+constexpr std::int16_t KeySubtract = 109;
+constexpr std::int16_t KeyPlus = 187;
+constexpr std::int16_t KeyMinus = 189;
 
 // Coordinates are 16-bit. A step past either end of that range (only a hand-edited settings file
 // can put a coordinate there) stays at the end instead of wrapping round to the other one, so the
@@ -49,6 +58,9 @@ void fMain::Form_KeyDown(std::int16_t KeyCode, std::int16_t Shift)
     default:
         break;
     }
+    // A key that moves the block ends following the pointer.
+    if (KeyCode >= KeyLeft && KeyCode <= KeyDown && m_following)
+        setFollowing(false);
 
     // Every key, an arrow or not, brings the rectangle within the bounds: the first key of a first
     // run places it at the top-left corner, and one restored for a larger screen comes back. The
@@ -67,18 +79,36 @@ void fMain::Form_KeyDown(std::int16_t KeyCode, std::int16_t Shift)
         y = saturate16(MaxY);
     setBlockCorner(x, y);
 
+    // The zoom keys set the bar quietly: the one capture below draws the view at the new level.
+    if (KeyCode == KeyAdd || KeyCode == KeyPlus || KeyCode == KeySubtract || KeyCode == KeyMinus) {
+        const int step = KeyCode == KeyAdd || KeyCode == KeyPlus ? 1 : -1;
+        const QSignalBlocker quiet(vZoom);
+        vZoom->setValue(std::clamp(vZoom->value() + step, vZoom->minimum(), vZoom->maximum()));
+    } else if (KeyCode == KeyEscape && m_measured) {
+        m_measured.reset();
+        updateWhere();
+    }
+
     CaptureIt();
 }
 
 std::int16_t fMain::keyCode(const QKeyEvent *event)
 {
-    // Only the arrows move the block; every other key is 0, which still brings it within bounds.
+    // Only the arrows move the block and only + and - zoom; every other key is 0 (or Escape),
+    // which still brings the block within bounds.
     // The keypad's arrows (Num Lock off) are the same keys as the arrow block's.
     switch (event->key()) {
     case Qt::Key_Left: return KeyLeft;
     case Qt::Key_Up: return KeyUp;
     case Qt::Key_Right: return KeyRight;
     case Qt::Key_Down: return KeyDown;
+    // + is Shift and = on many layouts: the key without Shift zooms as well.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return event->modifiers() & Qt::KeypadModifier ? KeyAdd : KeyPlus;
+    case Qt::Key_Minus:
+        return event->modifiers() & Qt::KeypadModifier ? KeySubtract : KeyMinus;
+    case Qt::Key_Escape: return KeyEscape;
     default: return 0;
     }
 }

@@ -4,7 +4,7 @@
 #include "fmain.h"
 
 #include "desktop.h"
-#include "picturebox.h"
+#include "lensview.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -19,6 +19,15 @@ const QString Application = QStringLiteral("Specklet");
 const QString Section = QStringLiteral("Settings");
 // The screen cast's restore token, beside the window's twelve values.
 const QString ScreenGrantKey = QStringLiteral("ScreenCastToken");
+// The lens's keys, beside the twelve: each is written once it is on, or when the store had it,
+// so that a store that never had them keeps just the twelve. "Resized" says that Width and Height
+// are a size the user gave the window; without it they are the size of the design, whatever the
+// frame they were measured with, and the window opens at its design size.
+const QString ResizedKey = QStringLiteral("Resized");
+const QString WholePixelsKey = QStringLiteral("WholePixels");
+const QString PixelGridKey = QStringLiteral("PixelGrid");
+const QString FollowKey = QStringLiteral("FollowPointer");
+const QString SaveFolderKey = QStringLiteral("SaveFolder");
 
 // A missing key gives the default in its written form, which then goes through the same reading;
 // a text that does not convert gives the default too.
@@ -60,8 +69,14 @@ void fMain::restoreSettings()
     m_storedLeft = readSingle(store, QStringLiteral("Left"), 0);
     setTop(m_storedTop);
     setLeft(m_storedLeft);
-    setWidth(readSingle(store, QStringLiteral("Width"), Width()));
-    setHeight(readSingle(store, QStringLiteral("Height"), Height()));
+    const QString absent = QStringLiteral("\x01");
+    for (const QString &key : {ResizedKey, WholePixelsKey, PixelGridKey, FollowKey})
+        if (store.read(key, absent) != absent)
+            m_storedLensKeys << key;
+    if (readBoolean(store, ResizedKey, false)) {
+        setWidth(readSingle(store, QStringLiteral("Width"), Width()));
+        setHeight(readSingle(store, QStringLiteral("Height"), Height()));
+    }
     keepOnScreen();
 
     // X2 and Y2 are written for the file's readers; the corner alone is read back.
@@ -83,6 +98,13 @@ void fMain::restoreSettings()
     if (readBoolean(store, QStringLiteral("OnTop"), false))
         mnuOnTop_Click();
     setAutoRefresh(readBoolean(store, QStringLiteral("Auto Refresh"), false));
+
+    // The lens's switches; whole pixels takes effect with start-up's capture.
+    m_wholePixels = readBoolean(store, WholePixelsKey, false);
+    mnuWholePixels->setChecked(m_wholePixels);
+    setPixelGrid(readBoolean(store, PixelGridKey, false));
+    setFollowing(readBoolean(store, FollowKey, false));
+    m_saveFolder = store.read(SaveFolderKey, QString());
 
     // It indexes the readout formats: the three classic ones, or all of them with More colour
     // formats on, which is read first; a format the switch does not offer is out of range.
@@ -117,6 +139,16 @@ void fMain::saveSettings()
     store.write(QStringLiteral("Auto Refresh"), textFromBoolean(m_autoRefresh));
     store.write(QStringLiteral("ColourState"), textFromInt16(ColourState));
     saveColourSettings(store);
+    const auto writeLensSwitch = [&](const QString &key, bool on) {
+        if (on || m_storedLensKeys.contains(key))
+            store.write(key, textFromBoolean(on));
+    };
+    writeLensSwitch(ResizedKey, width() > smallestSize().width() || height() > smallestSize().height());
+    writeLensSwitch(WholePixelsKey, m_wholePixels);
+    writeLensSwitch(PixelGridKey, m_pixelGrid);
+    writeLensSwitch(FollowKey, m_following);
+    if (!m_saveFolder.isEmpty())
+        store.write(SaveFolderKey, m_saveFolder);
     // Only where the desktop granted something: elsewhere the file keeps just the twelve.
     if (const platform::ScreenGrant *grant = platform::desktop().screenGrant(); grant && !grant->grant().isEmpty())
         store.write(ScreenGrantKey, grant->grant());

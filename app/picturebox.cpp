@@ -297,14 +297,30 @@ QPointF PictureBox::drawingPos(const QMouseEvent *event) const
     return (device - QPointF(deviceOrigin())) / devicePixelsPerPixel();
 }
 
+const QImage &PictureBox::deviceImage()
+{
+    const QImage &drawn = drawnSurface();
+    if (m_unit != SurfaceUnit::DevicePixels || !hasDecoration())
+        return drawn;
+    // Copied row by row into the image of the last paint, which keeps its memory from one paint
+    // to the next.
+    if (m_decorated.size() != drawn.size() || m_decorated.format() != drawn.format())
+        m_decorated = QImage(drawn.size(), drawn.format());
+    const std::size_t rowBytes = std::size_t(drawn.width()) * std::size_t(drawn.depth()) / 8;
+    for (int y = 0; y < drawn.height(); ++y)
+        std::memcpy(m_decorated.scanLine(y), drawn.constScanLine(y), rowBytes);
+    decorate(m_decorated);
+    return m_decorated;
+}
+
 QImage PictureBox::shownImage()
 {
     if (m_unit == SurfaceUnit::DevicePixels) {
         // The surface's own pixels, marked as device pixels so that the painter copies them 1:1;
         // a view of them rather than a copy, for the moment of painting.
-        const QImage &drawn = drawnSurface();
-        QImage view(const_cast<uchar *>(drawn.constBits()), drawn.width(), drawn.height(),
-                    drawn.bytesPerLine(), drawn.format());
+        const QImage &shown = deviceImage();
+        QImage view(const_cast<uchar *>(shown.constBits()), shown.width(), shown.height(),
+                    shown.bytesPerLine(), shown.format());
         view.setDevicePixelRatio(m_ratio);
         return view;
     }
@@ -335,7 +351,7 @@ void PictureBox::paintEvent(QPaintEvent *event)
     if (devicePixelRatioF() != m_ratio)
         fitSurface();
     if (m_ratio == 1.0) {
-        painter.drawImage(contentsRect().topLeft(), drawnSurface());
+        painter.drawImage(contentsRect().topLeft(), deviceImage());
         return;
     }
     // Drawn from a whole device pixel, in device pixels: the painter moves the image but never

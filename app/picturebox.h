@@ -107,6 +107,12 @@ signals:
     void mouseUp(int button, int shift, float x, float y);
 
 protected:
+    // What a box in device pixels shows over its surface (marks that must never reach the surface,
+    // which the copies and the probe read): while hasDecoration() says so, paintEvent shows a copy
+    // of the surface that decorate() has drawn on, in device pixels. Call update() when it changes.
+    virtual bool hasDecoration() const { return false; }
+    virtual void decorate(QImage &shown) const { Q_UNUSED(shown); }
+
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -129,6 +135,8 @@ private:
     QImage shownImage();
     // The surface with the shown filter applied, worked out again only after it changed.
     const QImage &drawnSurface();
+    // The surface, or its decorated copy.
+    const QImage &deviceImage();
     void fitSurface();
     void prepareRedraw();
     void finishRedraw();
@@ -154,4 +162,5 @@ private:
     bool m_directShown = false;   // the screen shows a surface that the toolkit has not painted
     QObject *m_exposeWatched = nullptr;   // the window handle whose exposes are watched
     std::optional<QPointF> m_lastMove;    // where the last move reported was, while inside
+    QImage m_decorated;   // DevicePixels with a decoration: the surface with it drawn on
 };

@@ -4,10 +4,11 @@
 #include "fmain.h"
 
 #include "label.h"
-#include "picturebox.h"
+#include "lensview.h"
 #include "screencapture.h"
 #include "stretch.h"
 #include "units.h"
+#include "viewmapping.h"
 
 #include <QAction>
 #include <QScrollBar>
@@ -75,14 +76,16 @@ void fMain::drawView()
     const int dw = units::roundHalfEven(pView->scaleWidth());
     const int dh = units::roundHalfEven(pView->scaleHeight());
     const std::int16_t z = std::int16_t(vZoom->value());
-    const float twoZ = float(std::int16_t(2 * z));
-    const int sw = units::roundHalfEven(pTemp->scaleWidth() - twoZ);
-    const int sh = units::roundHalfEven(pTemp->scaleHeight() - twoZ);
+    const QSize preview(units::roundHalfEven(pTemp->scaleWidth()), units::roundHalfEven(pTemp->scaleHeight()));
+    const ViewMapping mapping = ViewMapping::of(QSize(dw, dh), preview, z, m_wholePixels);
+    pView->setMapping(mapping);
+    // A new block or zoom puts another screen pixel under a pointer that stands still.
+    updateWhere();
     // Cleared, then stretched into. Under auto refresh this runs a hundred times a second on a
     // screen that mostly stands still: drawn from the same preview as last time the view would come
     // out the same, and when it does change it is repainted only if its pixels did.
-    const QRect target(0, 0, dw, dh);
-    const QRect source(z, z, sw, sh);
+    const QRect &target = mapping.target;
+    const QRect &source = mapping.source;
     if (m_viewDrawnFrom == ViewSource{pTemp->surface().cacheKey(), pView->surface().cacheKey(), target, source})
         return;
     pView->redraw([&](QImage &view) { stretchNearest(view, target, pTemp->surface(), source); });
@@ -107,7 +110,7 @@ void fMain::vZoom_Scroll()
 
 void fMain::tmrRefresh_Timer()
 {
-    if (!m_autoRefresh)
+    if (!m_autoRefresh && !m_following)
         return;
     // Where the desktop reports changes, a tick with nothing reported is the last until the next
     // report: a still screen costs nothing. While the screen goes on changing, its reports wait
@@ -133,7 +136,8 @@ void fMain::followScreen()
 {
     const auto &[X1, Y1, X2, Y2] = m_capture;
     const bool showing = isVisible() && !isMinimized();
-    const bool wanted = m_autoRefresh && showing && X1 >= 0;
+    // Following the pointer keeps up with the screen too.
+    const bool wanted = (m_autoRefresh || m_following) && showing && X1 >= 0;
     const QRect block = wanted ? QRect(X1, Y1, int(X2) - int(X1) + 1, int(Y2) - int(Y1) + 1) : QRect();
     if (block != m_watchedBlock) {
         m_watchedBlock = block;

@@ -3,6 +3,7 @@
 
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScreen>
@@ -72,6 +73,16 @@ bool Desktop::putOnScreen(QWidget *, QPoint, const QImage &)
 bool Desktop::grabScreenAreaLater(const QRect &, QObject *, std::function<void(ScreenPixels)>)
 {
     return false;
+}
+
+bool Desktop::watchPointer(QObject *, std::function<void(ScreenPoint)>)
+{
+    return false;
+}
+
+QString Desktop::pointerWatchUnavailable() const
+{
+    return QCoreApplication::translate("platform", "not on this desktop");
 }
 
 void Desktop::setSkipTaskbar(QWidget *, bool)

@@ -182,6 +182,13 @@ public:
     // after the event that asked for the copy, the server ignores our claim).
     virtual bool clipboardHoldsOwnText(const QString &text) const;
 
+    // Calls `moved` on the GUI thread, for as long as `context` lives or until the next call, with
+    // the pointer's place on the screen (device pixels) whenever it moves, wherever it is, without
+    // taking the pointer from any program. No callback ends it. Returns false where the desktop
+    // does not tell: pointerWatchUnavailable() then says why, in words for the user.
+    virtual bool watchPointer(QObject *context, std::function<void(ScreenPoint)> moved);
+    virtual QString pointerWatchUnavailable() const;
+
     // Where the desktop keeps what it granted between runs; null where it keeps nothing.
     virtual ScreenGrant *screenGrant() { return nullptr; }
 };

@@ -128,8 +128,11 @@ void MainWindowTest::menus()
     QCOMPARE(window.windowTitle(), QStringLiteral("Specklet"));
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QCOMPARE(window.minimumSize(), window.maximumSize()); // a fixed border
+    // It opens at the design's size, which is also the smallest it can be made; larger is the
+    // user's choice.
     QCOMPARE(window.centralWidget()->size(), fMain::ClientSize);
+    QCOMPARE(window.size(), window.minimumSize());
+    QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QCOMPARE(window.centralWidget()->y(), window.menuBar()->height());
     const auto *tmrRefresh = control<QTimer>(window, "tmrRefresh");
     QCOMPARE(tmrRefresh->interval(), 10);
@@ -164,9 +167,15 @@ void MainWindowTest::menus()
     QCOMPARE(bar[1]->menu()->actions().mid(0, 2), (QList<QAction *>{mnuCopy, mnuCopyZoom}));
     QCOMPARE(bar[2]->menu()->actions().mid(0, 2), (QList<QAction *>{mnuOnTop, mnuAutoRefresh}));
     QCOMPARE(names(bar[1]->menu()),
-             (QStringList{"mnuCopy", "mnuCopyZoom", "-", "mnuCopySimulated", "mnuPalette", "mnuBlockColours"}));
+             (QStringList{"mnuCopy", "mnuCopyZoom", "-", "mnuCopySimulated", "mnuPalette", "mnuBlockColours",
+                          "-", "mnuSaveIcon", "mnuSaveZoom"}));
     QCOMPARE(names(bar[2]->menu()), (QStringList{"mnuOnTop", "mnuAutoRefresh", "-", "mnuMoreFormats",
-                                                 "mnuSampleSize", "mnuColourVision"}));
+                                                 "mnuSampleSize", "mnuColourVision", "-", "mnuWholePixels",
+                                                 "mnuPixelGrid", "mnuFollow"}));
+    for (const char *name : {"mnuWholePixels", "mnuPixelGrid", "mnuFollow"}) {
+        QVERIFY2(control<QAction>(window, name)->isCheckable(), name);
+        QVERIFY2(!control<QAction>(window, name)->isChecked(), name);
+    }
     QCOMPARE(mnuExit->text(), QStringLiteral("&Exit"));
     QCOMPARE(mnuCopy->text(), QStringLiteral("&Copy Icon"));
     QCOMPARE(mnuCopy->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: MIT
+// The lens: zoom from the view, the switches for whole pixels, the pixel grid and following the
+// pointer, where the pointer is over the view and what Shift + drag measures, and saving either
+// view as a PNG file.
+#include "fmain.h"
+
+#include "desktop.h"
+#include "label.h"
+#include "lensview.h"
+#include "units.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QStringBuilder>
+
+#include <algorithm>
+
+void fMain::zoomBy(int levels)
+{
+    // Beyond either end the bar stays there; a value set in code runs vZoom_Change, which
+    // captures at the new level.
+    vZoom->setValue(std::clamp(vZoom->value() + levels, vZoom->minimum(), vZoom->maximum()));
+}
+
+void fMain::setWholePixels(bool on)
+{
+    m_wholePixels = on;
+    mnuWholePixels->setChecked(on);
+    CaptureIt();
+}
+
+void fMain::setPixelGrid(bool on)
+{
+    m_pixelGrid = on;
+    mnuPixelGrid->setChecked(on);
+    pView->setGrid(on);
+    updateWhere();
+}
+
+void fMain::mnuWholePixels_Click()
+{
+    setWholePixels(!m_wholePixels);
+}
+
+void fMain::mnuPixelGrid_Click()
+{
+    setPixelGrid(!m_pixelGrid);
+}
+
+void fMain::mnuFollow_Click()
+{
+    setFollowing(!m_following);
+}
+
+void fMain::setFollowing(bool on)
+{
+    if (on && !mnuFollow->isEnabled())
+        on = false;
+    const bool was = m_following;
+    m_following = on;
+    mnuFollow->setChecked(on);
+    if (on != was)
+        platform::desktop().watchPointer(this, on ? std::function<void(platform::ScreenPoint)>(
+                                                        [this](platform::ScreenPoint p) { pointerMoved(p); })
+                                                  : std::function<void(platform::ScreenPoint)>());
+    followScreen();
+}
+
+void fMain::pointerMoved(platform::ScreenPoint pointer)
+{
+    if (!m_following)
+        return;
+    // Over this window the block stays where it is, so that the view can be probed, measured and
+    // its menus used without the view turning into a picture of itself.
+    const qreal ratio = devicePixelRatioF();
+    const QPoint logical(qFloor(pointer.x / ratio), qFloor(pointer.y / ratio));
+    if (frameGeometry().contains(logical) && isVisible())
+        return;
+    // The pointer at the block's centre, the block kept where it fits on the screen as a drag
+    // keeps it.
+    const platform::ScreenPoint corner = clampToDragClip({pointer.x - 16, pointer.y - 16});
+    if (corner.x == m_capture.X1 && corner.y == m_capture.Y1)
+        return;
+    setBlockCorner(std::int16_t(corner.x), std::int16_t(corner.y));
+    // A hidden or minimised window grabs when it shows again.
+    if (isVisible() && !isMinimized())
+        CaptureIt();
+}
+
+std::optional<QPoint> fMain::screenPixelAt(QPoint device) const
+{
+    if (m_capture.X1 < 0)
+        return std::nullopt;
+    const std::optional<QPoint> pixel = pView->mapping().blockPixelAt(device);
+    if (!pixel)
+        return std::nullopt;
+    return QPoint(m_capture.X1 + pixel->x(), m_capture.Y1 + pixel->y());
+}
+
+void fMain::updateWhere()
+{
+    // Under auto refresh this runs on every grab: with the pointer elsewhere and nothing measured
+    // there is nothing to do.
+    if (!m_overView && !m_measured && m_whereText.isEmpty())
+        return;
+    const std::optional<QPoint> screenPixel = m_overView ? screenPixelAt(*m_overView) : std::nullopt;
+    const QPoint corner(m_capture.X1, m_capture.Y1);
+    pView->setHovered(m_overView ? pView->mapping().blockPixelAt(*m_overView) : std::nullopt);
+    pView->setMeasured(m_measured && m_capture.X1 >= 0 ? std::optional<QRect>(m_measured->translated(-corner))
+                                                       : std::nullopt);
+
+    QStringList parts;
+    if (screenPixel)
+        parts << tr("%1, %2").arg(screenPixel->x()).arg(screenPixel->y());
+    if (m_measured)
+        parts << tr("%1 × %2").arg(m_measured->width()).arg(m_measured->height());
+    m_whereText = parts.join(QStringLiteral("   "));
+    // In the line below the view where the window has room for it; at the design's size the
+    // window's title is the one line to spare, and it says "Specklet" again once there is nothing
+    // to show.
+    const bool inLine = lWhere->isVisibleTo(this);
+    const QString line = inLine ? m_whereText : QString();
+    const QString title = inLine || m_whereText.isEmpty() ? tr("Specklet") : tr("Specklet – %1").arg(m_whereText);
+    if (lWhere->caption() != line)
+        lWhere->setCaption(line);
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+void fMain::showMeasure()
+{
+    updateWhere();
+}
+
+void fMain::pView_MouseUp(std::int16_t Button, std::int16_t Shift, float x, float y)
+{
+    Q_UNUSED(Shift);
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    if (Button != 1 || !m_measuring)
+        return;
+    m_measuring = false;
+    // Shift and a click without a drag copies the colour, as a click does.
+    if (m_measured && m_measured->size() == QSize(1, 1)) {
+        m_measured.reset();
+        pView_MouseDown(1, 0, x, y);
+    }
+    showMeasure();
+}
+
+void fMain::saveView(const QImage &image, const QString &title, const QString &fileName)
+{
+    const QString folder = m_saveFolder.isEmpty() || !QFileInfo(m_saveFolder).isDir() ? QDir::homePath() : m_saveFolder;
+    QString file = QFileDialog::getSaveFileName(this, title, QDir(folder).filePath(fileName),
+                                                tr("PNG pictures (*.png)"));
+    if (file.isEmpty())
+        return;
+    if (!file.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        file += QStringLiteral(".png");
+    m_saveFolder = QFileInfo(file).absolutePath();
+    if (!image.save(file, "PNG"))
+        QMessageBox::warning(this, tr("Specklet"),
+                             tr("The picture could not be saved as %1.").arg(QDir::toNativeSeparators(file)));
+}
+
+void fMain::mnuSaveIcon_Click()
+{
+    saveView(pTemp->image(), tr("Save Icon As"), tr("icon.png"));
+}
+
+void fMain::mnuSaveZoom_Click()
+{
+    saveView(pView->image(), tr("Save zoomed icon As"), tr("icon-zoomed.png"));
+}
