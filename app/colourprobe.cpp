@@ -101,7 +101,8 @@ void fMain::pView_MouseMove(std::int16_t Button, std::int16_t Shift, float x, fl
         const QPoint inside(std::clamp(device.x(), target.left(), target.right()),
                             std::clamp(device.y(), target.top(), target.bottom()));
         if (const std::optional<QPoint> at = screenPixelAt(inside))
-            m_measured = QRect(m_measureAnchor, *at).normalized();
+            m_measured = QRect(QPoint(std::min(m_measureAnchor.x(), at->x()), std::min(m_measureAnchor.y(), at->y())),
+                               QPoint(std::max(m_measureAnchor.x(), at->x()), std::max(m_measureAnchor.y(), at->y())));
     }
     updateWhere();
     if (colour != NoColour) {

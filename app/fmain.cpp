@@ -190,7 +190,16 @@ void fMain::layoutLens(QSize client)
     const int lineHeight = lWhere->fittedSize(QStringLiteral("0")).height();
     const int across = client.width() - (ClientSize.width() - ViewRect.width());
     const int down = client.height() - (ClientSize.height() - ViewRect.height());
-    const int side = std::max(ViewRect.width(), std::min(across, std::max(ViewRect.height(), down - lineHeight)));
+    int side = std::max(ViewRect.width(), std::min(across, std::max(ViewRect.height(), down - lineHeight)));
+    // On a window scaled by a fraction the drawing area must be whole device pixels, or its last
+    // column would fall half under the border: at 150 % an even side, at 125 % a multiple of 4.
+    const qreal ratio = devicePixelRatioF();
+    const auto whole = [ratio](int s) {
+        const qreal device = (s - 4) * ratio;
+        return qFuzzyCompare(device, qreal(qRound(device)));
+    };
+    while (side > ViewRect.width() && !whole(side))
+        --side;
     const int grown = side - ViewRect.width();
     pView->place(QRect(ViewRect.topLeft(), QSize(side, side)));
     vZoom->setGeometry(ZoomRect.adjusted(grown, 0, grown, grown));
