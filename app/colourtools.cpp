@@ -10,7 +10,7 @@
 #include "formats.h"
 #include "label.h"
 #include "palettewindow.h"
-#include "picturebox.h"
+#include "lensview.h"
 #include "sampling.h"
 #include "settingsstore.h"
 #include "vision.h"

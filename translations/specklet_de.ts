@@ -519,6 +519,66 @@ AAA: normaler Text %6, groß %7</translation>
         <source>Colour &amp;vision</source>
         <translation>Farb&amp;sehen</translation>
     </message>
+    <message>
+        <source>&amp;Save Icon As...</source>
+        <translation>Symbol &amp;speichern unter...</translation>
+    </message>
+    <message>
+        <source>Save &amp;zoomed icon As...</source>
+        <translation>Vergrößertes Symbol speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>&amp;Whole pixels</source>
+        <translation>&amp;Ganze Pixel</translation>
+    </message>
+    <message>
+        <source>Pixel &amp;grid</source>
+        <translation>Pixel&amp;raster</translation>
+    </message>
+    <message>
+        <source>&amp;Follow the pointer</source>
+        <translation>Dem &amp;Zeiger folgen</translation>
+    </message>
+    <message>
+        <source>&amp;Follow the pointer (%1)</source>
+        <translation>Dem &amp;Zeiger folgen (%1)</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1 × %2</source>
+        <translation>%1 × %2</translation>
+    </message>
+    <message>
+        <source>Specklet – %1</source>
+        <translation>Specklet – %1</translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved as %1.</source>
+        <translation>Das Bild konnte nicht als %1 gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Save Icon As</source>
+        <translation>Symbol speichern unter</translation>
+    </message>
+    <message>
+        <source>icon.png</source>
+        <translation>symbol.png</translation>
+    </message>
+    <message>
+        <source>Save zoomed icon As</source>
+        <translation>Vergrößertes Symbol speichern unter</translation>
+    </message>
+    <message>
+        <source>icon-zoomed.png</source>
+        <translation>symbol-vergroessert.png</translation>
+    </message>
 </context>
 <context>
     <name>platform</name>
@@ -669,6 +729,8 @@ AAA: normaler Text %6, groß %7</translation>
     <message>
         <source>the screen cast sends no picture</source>
         <translation>die Bildschirmübertragung liefert kein Bild</translation>
+        <source>not on this desktop</source>
+        <translation>auf diesem Desktop nicht</translation>
     </message>
 </context>
 </TS>
