@@ -97,7 +97,9 @@ fMain::fMain(QWidget *parent)
     createMenus(bar);
     // The window is at least the menu bar above the 161 x 198 client area, and opens at that size;
     // the user may make it larger, and the zoomed view grows with it.
-    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    // Where the desktop would tile a window that can change size, it keeps its design size.
+    layout()->setSizeConstraint(platform::desktop().tilesGrowableWindows() ? QLayout::SetFixedSize
+                                                                          : QLayout::SetMinimumSize);
     resize(smallestSize());
     connectHandlers();
     // The window previews every key before the control that has the focus.

@@ -60,13 +60,22 @@ void fMain::setFollowing(bool on)
 {
     if (on && !mnuFollow->isEnabled())
         on = false;
-    const bool was = m_following;
-    m_following = on;
-    mnuFollow->setChecked(on);
-    if (on != was)
-        platform::desktop().watchPointer(this, on ? std::function<void(platform::ScreenPoint)>(
-                                                        [this](platform::ScreenPoint p) { pointerMoved(p); })
-                                                  : std::function<void(platform::ScreenPoint)>());
+    if (on != m_following) {
+        using Moved = std::function<void(platform::ScreenPoint)>;
+        const bool watched = platform::desktop().watchPointer(
+            this, on ? Moved([this](platform::ScreenPoint p) { pointerMoved(p); }) : Moved());
+        m_following = on && watched;
+    }
+    mnuFollow->setChecked(m_following);
+    // Where the pointer's place comes with the screen's pictures (the desktop portal's cast), a
+    // block has to be read for them to come: the first is where the pointer is now.
+    if (m_following && m_capture.X1 < 0) {
+        const platform::ScreenPoint pointer = platform::desktop().cursorPos();
+        const platform::ScreenPoint corner = clampToDragClip({pointer.x - 16, pointer.y - 16});
+        setBlockCorner(std::int16_t(corner.x), std::int16_t(corner.y));
+        if (isVisible())
+            CaptureIt();
+    }
     followScreen();
 }
 
@@ -76,9 +85,10 @@ void fMain::pointerMoved(platform::ScreenPoint pointer)
         return;
     // Over this window the block stays where it is, so that the view can be probed, measured and
     // its menus used without the view turning into a picture of itself.
+    // (Where the desktop never says where the window is, it cannot be told.)
     const qreal ratio = devicePixelRatioF();
     const QPoint logical(qFloor(pointer.x / ratio), qFloor(pointer.y / ratio));
-    if (frameGeometry().contains(logical) && isVisible())
+    if (isVisible() && platform::desktop().knowsWindowPlacement() && frameGeometry().contains(logical))
         return;
     // The pointer at the block's centre, the block kept where it fits on the screen as a drag
     // keeps it.

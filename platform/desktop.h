@@ -182,6 +182,11 @@ public:
     // after the event that asked for the copy, the server ignores our claim).
     virtual bool clipboardHoldsOwnText(const QString &text) const;
 
+    // Whether the desktop tiles a window that can change size, filling part of the screen with it,
+    // where it floats one of a fixed size (sway does): a window there keeps its design size, or it
+    // would cover what it magnifies.
+    virtual bool tilesGrowableWindows() const { return false; }
+
     // Calls `moved` on the GUI thread, for as long as `context` lives or until the next call, with
     // the pointer's place on the screen (device pixels) whenever it moves, wherever it is, without
     // taking the pointer from any program. No callback ends it. Returns false where the desktop

@@ -732,5 +732,13 @@ AAA: normaler Text %6, groß %7</translation>
         <source>not on this desktop</source>
         <translation>auf diesem Desktop nicht</translation>
     </message>
+    <message>
+        <source>the compositor does not tell where the pointer is</source>
+        <translation>der Compositor sagt nicht, wo der Zeiger ist</translation>
+    </message>
+    <message>
+        <source>the X server has no XInput 2</source>
+        <translation>der X-Server hat kein XInput 2</translation>
+    </message>
 </context>
 </TS>

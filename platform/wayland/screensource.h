@@ -55,6 +55,19 @@ public:
     // grab, never.
     virtual void onShown(std::function<void()> shown) { Q_UNUSED(shown); }
 
+    // Calls `moved` on the GUI thread with the pointer's place on the screen (device pixels) each
+    // time the source learns that it moved; no callback ends it. False where the source never
+    // learns it; pointerWatchUnavailable() then says why.
+    virtual bool watchPointer(std::function<void(QPoint)> moved)
+    {
+        Q_UNUSED(moved);
+        return false;
+    }
+    virtual QString pointerWatchUnavailable() const { return {}; }
+
+    // Whether the compositor this source reads tiles windows that can change size.
+    virtual bool tilesGrowableWindows() const { return false; }
+
     // What the desktop granted this way of reading in an earlier run, where it keeps anything.
     virtual ScreenGrant *screenGrant() { return nullptr; }
 };

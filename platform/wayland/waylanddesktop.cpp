@@ -223,6 +223,32 @@ void WaylandDesktop::releasePointer()
 {
 }
 
+bool WaylandDesktop::tilesGrowableWindows() const
+{
+    return m_source && m_source->tilesGrowableWindows();
+}
+
+bool WaylandDesktop::watchPointer(QObject *context, std::function<void(ScreenPoint)> moved)
+{
+    if (!m_source)
+        return false;
+    if (!moved)
+        return m_source->watchPointer({});
+    // The callback ends with the object it serves.
+    QPointer<QObject> alive(context);
+    return m_source->watchPointer([alive, moved = std::move(moved)](QPoint p) {
+        if (alive)
+            moved({p.x(), p.y()});
+    });
+}
+
+QString WaylandDesktop::pointerWatchUnavailable() const
+{
+    if (!m_source)
+        return Desktop::pointerWatchUnavailable();
+    return m_source->pointerWatchUnavailable();
+}
+
 ScreenGrant *WaylandDesktop::screenGrant()
 {
     return m_source ? m_source->screenGrant() : nullptr;

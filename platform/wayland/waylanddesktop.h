@@ -45,6 +45,9 @@ public:
     bool confinePointer(QWidget *grabber, const EdgeRect &clip, const QImage &cursor,
                         QPoint hotSpot) override;
     void releasePointer() override;
+    bool tilesGrowableWindows() const override;
+    bool watchPointer(QObject *context, std::function<void(ScreenPoint)> moved) override;
+    QString pointerWatchUnavailable() const override;
     // The screen cast's restore token, where the desktop portal reads the screen.
     ScreenGrant *screenGrant() override;
 

@@ -2,6 +2,7 @@
 #include "x11desktop.h"
 
 #include "x11clipboard.h"
+#include "x11pointerwatch.h"
 #include "x11rootwatch.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 namespace platform {
 
@@ -48,6 +50,30 @@ X11Desktop::X11Desktop()
     , m_pointer(m_display)
     , m_windowManager(m_display)
 {
+}
+
+bool X11Desktop::watchPointer(QObject *context, std::function<void(ScreenPoint)> moved)
+{
+    delete m_pointerWatch;
+    if (!moved)
+        return true;
+    // Selected only while someone follows the pointer: the raw motion of every move wakes the
+    // program otherwise for nothing.
+    m_pointerWatch = X11PointerWatch::create(DisplayString(m_display.display()), unsigned(m_display.root()), context);
+    if (!m_pointerWatch)
+        return false;
+    QObject::connect(m_pointerWatch, &X11PointerWatch::moved, context,
+                     [moved = std::move(moved)](QPoint p) { moved({p.x(), p.y()}); });
+    return true;
+}
+
+QString X11Desktop::pointerWatchUnavailable() const
+{
+    // Qt has asked for the extension on its own connection already.
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(m_display.connection(), &xcb_input_id);
+    if (extension && extension->present)
+        return {};
+    return QCoreApplication::translate("platform", "the X server has no XInput 2");
 }
 
 WId X11Desktop::rootWindow() const

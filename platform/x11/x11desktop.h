@@ -7,6 +7,8 @@
 #include "x11pointer.h"
 #include "x11windowmanager.h"
 
+#include <QPointer>
+
 namespace platform {
 
 // The X11 backend, on Qt's own connection: one part for each thing it does, over one shared
@@ -43,12 +45,16 @@ public:
     void setSkipTaskbar(QWidget *window, bool skip) override;
     QMargins frameMargins(QWidget *window) override;
     bool clipboardHoldsOwnText(const QString &text) const override;
+    bool watchPointer(QObject *context, std::function<void(ScreenPoint)> moved) override;
+    QString pointerWatchUnavailable() const override;
 
 private:
     X11Display m_display;   // first: the parts below keep a reference to it
     X11Grabber m_grabber;
     X11Pointer m_pointer;
     X11WindowManager m_windowManager;
+    // While a watch runs; it goes with the object it serves.
+    QPointer<class X11PointerWatch> m_pointerWatch;
 };
 
 } // namespace platform

@@ -142,6 +142,8 @@ private slots:
     void coordinatesAndMeasure_data();
     void coordinatesAndMeasure();
     void savesTheViews();
+    void followsThePointer_data();
+    void followsThePointer();
     void sizeAndSwitchesAcrossRuns();
     void todaysStoreOpensTodaysWindow();
 
@@ -528,6 +530,57 @@ void LensTest::savesTheViews()
     window->mnuSaveIcon_Click();
     QCOMPARE(dialogFolder, QDir(folder.path()).absolutePath());
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("again.png"))));
+}
+
+void LensTest::followsThePointer_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QPoint>("corner");
+    QTest::newRow("the pointer at the block's centre") << QPoint(700, 500) << QPoint(684, 484);
+    QTest::newRow("near the top-left corner: the block stays on the screen") << QPoint(3, 700) << QPoint(0, 684);
+    // Where a whole block fits, as a drag keeps it: 1024 - 32 across, 768 - 32 down.
+    QTest::newRow("the bottom-right corner") << QPoint(1023, 767) << QPoint(992, 736);
+}
+
+void LensTest::followsThePointer()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(QPoint, corner);
+    const std::unique_ptr<fMain> window = open(BlockStore);
+    QVERIFY(window);
+    auto *follow = control<QAction>(*window, "mnuFollow");
+    QVERIFY(follow->isEnabled());
+    follow->trigger();
+    QVERIFY(window->isFollowingPointer());
+    // Real pointer motion (through XTest, as a mouse moves it; a warp of the pointer is no
+    // motion of a device), which no one grabs: the block follows it, and the view shows the
+    // screen there.
+    moveTo(pointer + QPoint(0, -40));
+    const auto moveBy = [](QPoint d) {
+        testsupport::xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QString::number(d.x()),
+                              QString::number(d.y())});
+    };
+    moveBy({0, 40});
+    QCOMPARE(testsupport::pointerPos(), pointer);
+    QTRY_COMPARE(QPoint(window->captureRect().X1, window->captureRect().Y1), corner);
+    QString why;
+    const QRect view = viewOnScreen(*window);
+    QVERIFY2(viewShows(*window, testsupport::zoomedView(testsupport::patternImage(QRect(corner, QSize(32, 32))), 0, view.width()), &why),
+             qPrintable(why));
+    // Over the window itself the block stays, so that the view can be probed.
+    moveTo(view.center() + QPoint(-5, -5));
+    moveBy({5, 5});
+    QTRY_VERIFY(window->colourCaption()[0].startsWith(QStringLiteral("RGB(")));
+    QCOMPARE(QPoint(window->captureRect().X1, window->captureRect().Y1), corner);
+    // A key that moves the block ends following; the pointer moves on without it.
+    testsupport::xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    QTRY_VERIFY(!window->isFollowingPointer());
+    QVERIFY(!follow->isChecked());
+    const QPoint nudged = corner - QPoint(0, corner.y() > 0 ? 1 : 0);
+    QTRY_COMPARE(QPoint(window->captureRect().X1, window->captureRect().Y1), nudged);
+    moveBy({300, 200});
+    QTest::qWait(100);
+    QCOMPARE(QPoint(window->captureRect().X1, window->captureRect().Y1), nudged);
 }
 
 void LensTest::sizeAndSwitchesAcrossRuns()

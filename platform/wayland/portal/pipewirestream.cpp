@@ -44,6 +44,8 @@ struct PipeWireStreams::Shared
     quint64 cursorSerial = 0;
     std::function<void()> changed;
     std::function<void()> firstFrame;
+    std::function<void(QPoint)> pointerMoved;
+    std::optional<QPoint> lastPointer;
     std::atomic<quint64> frames{0};
 
     void fail(const QString &why)
@@ -177,6 +179,10 @@ void takeBuffer(PipeWireStream &stream, pw_buffer *buffer)
         if (spa_meta_cursor_is_valid(cursor)) {
             stream.cursor = stream.output.position + QPoint(cursor->position.x, cursor->position.y);
             stream.cursorSerial = ++loop.cursorSerial;
+            if (loop.pointerMoved && loop.lastPointer != stream.cursor) {
+                loop.lastPointer = stream.cursor;
+                loop.pointerMoved(*stream.cursor);
+            }
         } else {
             stream.cursor.reset();
         }
@@ -491,6 +497,13 @@ void PipeWireStreams::setFirstFrameListener(std::function<void()> first)
 {
     std::lock_guard lock(m_shared->mutex);
     m_shared->firstFrame = std::move(first);
+}
+
+void PipeWireStreams::setPointerListener(std::function<void(QPoint)> moved)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->pointerMoved = std::move(moved);
+    m_shared->lastPointer.reset();
 }
 
 void PipeWireStreams::setChangeListener(std::function<void()> changed)

@@ -64,6 +64,9 @@ public:
     // once for each monitor: until then a read shows black there. Set before start(), so that no
     // frame comes before it.
     void setFirstFrameListener(std::function<void()> first);
+    // Calls `moved` (on the stream thread) with the pointer's place on the screen whenever the
+    // cursor metadata of a frame puts it somewhere new; an empty function stops it.
+    void setPointerListener(std::function<void(QPoint)> moved);
 
     struct Shared;
 

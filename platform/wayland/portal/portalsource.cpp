@@ -113,6 +113,25 @@ std::function<void()> PortalScreenSource::changeForwarder()
     };
 }
 
+bool PortalScreenSource::watchPointer(std::function<void(QPoint)> moved)
+{
+    m_pointerMoved = std::move(moved);
+    if (m_state != State::Running)
+        return bool(m_pointerMoved);
+    if (!m_pointerMoved) {
+        m_streams->setPointerListener({});
+        return true;
+    }
+    // From the stream thread to ours, as the change reports go.
+    m_streams->setPointerListener([this](QPoint p) {
+        QMetaObject::invokeMethod(this, [this, p] {
+            if (m_pointerMoved)
+                m_pointerMoved(p);
+        }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
 quint64 PortalScreenSource::frames() const
 {
     return m_streams ? m_streams->frames() : 0;
@@ -160,6 +179,8 @@ void PortalScreenSource::onStarted()
     }
     m_streams = std::move(streams);
     setState(State::Running);
+    if (m_pointerMoved)
+        watchPointer(m_pointerMoved);
     m_pictureWait.start();
 }
 

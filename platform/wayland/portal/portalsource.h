@@ -45,6 +45,9 @@ public:
     std::optional<QPoint> pointerPos() const override;
     bool watchArea(const QRect &area, std::function<void()> changed) override;
     void onShown(std::function<void()> shown) override { m_shown = std::move(shown); }
+    // From the cast's cursor metadata, once the cast runs (it starts with the first grab). A
+    // portal that sends no metadata never reports a move.
+    bool watchPointer(std::function<void(QPoint)> moved) override;
 
     // Stands for the user's earlier answer; set before the first grab. After a cast has started it
     // is the token the portal handed out for the next run (none, where it gave none: a token is
@@ -83,6 +86,7 @@ private:
     std::unique_ptr<PipeWireStreams> m_streams;
     std::function<void()> m_changed;
     std::function<void()> m_shown;
+    std::function<void(QPoint)> m_pointerMoved;
     QRect m_watched;
     QTimer m_pictureWait;
     BlackScreenNotice m_notice{BlackScreenNotice::Extent::Whole};

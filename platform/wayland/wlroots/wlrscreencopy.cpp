@@ -173,4 +173,10 @@ bool WlrScreencopy::watchArea(const QRect &area, std::function<void()> changed)
     return true;
 }
 
+
+QString WlrScreencopy::pointerWatchUnavailable() const
+{
+    return QCoreApplication::translate("platform", "the compositor does not tell where the pointer is");
+}
+
 } // namespace platform

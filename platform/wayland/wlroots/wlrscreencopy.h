@@ -49,6 +49,10 @@ public:
     // it, in wlroots). One area at a time: a new call replaces the last; an empty area or no
     // callback ends the watch.
     bool watchArea(const QRect &area, std::function<void()> changed) override;
+    // No wlroots protocol tells a client where the pointer is.
+    QString pointerWatchUnavailable() const override;
+    // Sway, the wlroots compositor most run, tiles every window whose size is not fixed.
+    bool tilesGrowableWindows() const override { return true; }
 
 private:
     // Takes in the compositor's events as the socket brings them, from the event loop.
