@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -30,8 +31,10 @@ using testsupport::control;
 
 namespace {
 
-// The block the benchmarks grab: on the pattern, well away from the window at (0, 0).
-constexpr QRect Block{400, 300, 32, 32};
+// The block the benchmarks grab: on the pattern, well away from the window at (0, 0). With
+// SPECKLET_BENCH_VIEWS set (on a screen wide enough for a window with a 1024-pixel view), further
+// right, clear of the grown window.
+QRect Block{400, 300, 32, 32};
 
 struct Scene
 {
@@ -172,6 +175,37 @@ void BM_ProbeSamePixel(benchmark::State &state)
     QCoreApplication::processEvents();
 }
 
+// The full tick of BM_RefreshTick with the window grown so that the zoomed view is
+// state.range(0) device pixels wide: the grab is the same, only the drawing grows.
+void BM_RefreshTickView(benchmark::State &state)
+{
+    fMain &window = *scene.window;
+    const int side = int(state.range(0));
+    // The view's outer side is its drawing area and the 2-pixel border round it; the window the
+    // design's margins round it, the line below it and the menu bar.
+    const QSize size(side + 4 + 29, window.menuBar()->height() + side + 4 + 66 + 13);
+    window.resize(size);
+    auto *view = control<PictureBox>(window, "pView");
+    if (!QTest::qWaitFor([&] { return view->surface().width() == side; }, 5000)) {
+        state.SkipWithError("the view did not grow to the size asked for");
+        return;
+    }
+    tick();
+    bool solid = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        solid = !solid;
+        if (solid)
+            scene.patch->showColour(QColor(200, 30, 90));
+        else
+            scene.patch->showPattern();
+        scene.patch->repaintAndSync();
+        state.ResumeTiming();
+        tick();
+    }
+    showPattern();
+}
+
 void BM_Stretch(benchmark::State &state)
 {
     const int z = int(state.range(0));
@@ -259,6 +293,12 @@ int main(int argc, char *argv[])
     testsupport::PatternWindow backdrop(QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()));
     if (!backdrop.showAndWait())
         return fail("the pattern never showed"), 1;
+    const bool views = qEnvironmentVariableIsSet("SPECKLET_BENCH_VIEWS");
+    if (views) {
+        Block.moveTo(1500, 300);
+        benchmark::RegisterBenchmark("BM_RefreshTickView", BM_RefreshTickView)
+            ->ArgName("side")->Arg(128)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond);
+    }
     testsupport::PatternWindow patch(Block);
     fMain window;
     if (!setUp(window, patch))

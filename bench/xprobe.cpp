@@ -23,10 +23,14 @@
 //   specklet-xprobe moves RATE SECONDS X Y W H
 //       Moves the pointer RATE times a second for SECONDS, one pixel at a time, back and forth
 //       along the rows of the area, as a hand on a fast mouse or a tablet would.
+//   specklet-xprobe devicemoves RATE SECONDS
+//       Moves the pointer a pixel right and back RATE times a second for SECONDS through the XTest
+//       device, as a mouse moves it (the moves above are warps, which no device reports).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -397,6 +401,25 @@ int moves(Display *display, double rate, double seconds, const Area &area)
     return 0;
 }
 
+// Moves the pointer as a mouse does, through the XTest device (a warp of the pointer is no
+// device motion, and what follows the pointer by its raw motion does not see one): a pixel right,
+// then back, RATE times a second.
+int deviceMoves(Display *display, double rate, double seconds)
+{
+    if (rate <= 0)
+        return usage();
+    const long period = long(1e9 / rate);
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    for (long i = 0, n = steps(seconds, period); i < n; ++i) {
+        XTestFakeRelativeMotionEvent(display, i % 2 ? -1 : 1, 0, CurrentTime);
+        XFlush(display);
+        keepPace(deadline, period);
+    }
+    XSync(display, False);
+    return 0;
+}
+
 std::optional<Area> areaFrom(char **args)
 {
     const int width = std::atoi(args[2]), height = std::atoi(args[3]);
@@ -412,7 +435,8 @@ int usage()
                          "       specklet-xprobe startup RUNS NAME=PROGRAM [NAME=PROGRAM ...]\n"
                          "       specklet-xprobe place PID\n"
                          "       specklet-xprobe changes SECONDS X Y W H\n"
-                         "       specklet-xprobe moves RATE SECONDS X Y W H\n");
+                         "       specklet-xprobe moves RATE SECONDS X Y W H\n"
+                         "       specklet-xprobe devicemoves RATE SECONDS\n");
     return 2;
 }
 
@@ -441,6 +465,8 @@ int main(int argc, char *argv[])
     } else if (command == "changes" && argc == 7) {
         const std::optional<Area> area = areaFrom(argv + 3);
         status = area ? changes(display, std::atof(argv[2]), *area) : usage();
+    } else if (command == "devicemoves" && argc == 4) {
+        status = deviceMoves(display, std::atof(argv[2]), std::atof(argv[3]));
     } else if (command == "moves" && argc == 8) {
         const std::optional<Area> area = areaFrom(argv + 4);
         status = area ? moves(display, std::atof(argv[2]), std::atof(argv[3]), *area) : usage();
