@@ -46,6 +46,7 @@ private slots:
     void readsTheScreen();
     void followsAChangingWindow();
     void pointerFromMetadata();
+    void reportsEachPointerMove();
     void tellsWhenTheAreaChanges();
     void nextRunReusesTheToken();
     void staleTokenAsksAgain();
@@ -116,6 +117,23 @@ void PortalSourceTest::pointerFromMetadata()
         m_remote->movePointer(to);
         MUTTER_TRY_COMPARE(*m_remote, m_source->pointerPos(), std::optional<QPoint>(to));
     }
+}
+
+// What following the pointer runs on: every move the metadata brings, reported on this thread
+// through its event loop, until the watch ends.
+void PortalSourceTest::reportsEachPointerMove()
+{
+    QList<QPoint> seen;
+    QVERIFY(m_source->watchPointer([&seen](QPoint p) { seen.append(p); }));
+    for (const QPoint to : {QPoint(300, 200), QPoint(301, 200), QPoint(900, 650)}) {
+        m_remote->movePointer(to);
+        MUTTER_TRY_VERIFY(*m_remote, !seen.isEmpty() && seen.last() == to);
+    }
+    QVERIFY(m_source->watchPointer({}));
+    const qsizetype before = seen.size();
+    m_remote->movePointer({100, 100});
+    MUTTER_TRY_COMPARE(*m_remote, m_source->pointerPos(), std::optional<QPoint>(QPoint(100, 100)));
+    QCOMPARE(seen.size(), before);
 }
 
 void PortalSourceTest::tellsWhenTheAreaChanges()
