@@ -495,6 +495,8 @@ void LensTest::savesTheViews()
     QVERIFY(resizeTo(*window, {232, 344}));
     // The dialog is answered the way a user does: a name typed into it and Enter.
     QString dialogFolder;
+    // (The name is put in whole, so that the line's completer offers nothing for Enter to take;
+    // a dialog that is still open on the next look is answered again.)
     const auto answer = [&](const QString &name) {
         auto *poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, [poll, name, &dialogFolder] {
@@ -502,14 +504,15 @@ void LensTest::savesTheViews()
             auto *edit = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
             if (!edit || !edit->isVisible())
                 return;
-            poll->deleteLater();
-            poll->stop();
             dialogFolder = dialog->directory().absolutePath();
-            edit->selectAll();
-            QTest::keyClicks(edit, name);
+            edit->setText(name);
             QTest::keyClick(edit, Qt::Key_Return);
+            if (!dialog->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+            }
         });
-        poll->start(50);
+        poll->start(100);
     };
     answer(folder.filePath(QStringLiteral("zoomed")));
     window->mnuSaveZoom_Click();
