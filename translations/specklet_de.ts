@@ -727,8 +727,6 @@ AAA: normaler Text %6, groß %7</translation>
         <translation>seine Plattformen: %1</translation>
     </message>
     <message>
-        <source>the screen cast sends no picture</source>
-        <translation>die Bildschirmübertragung liefert kein Bild</translation>
         <source>not on this desktop</source>
         <translation>auf diesem Desktop nicht</translation>
     </message>
@@ -739,6 +737,10 @@ AAA: normaler Text %6, groß %7</translation>
     <message>
         <source>the X server has no XInput 2</source>
         <translation>der X-Server hat kein XInput 2</translation>
+    </message>
+    <message>
+        <source>the screen cast sends no picture</source>
+        <translation>die Bildschirmübertragung liefert kein Bild</translation>
     </message>
 </context>
 </TS>
