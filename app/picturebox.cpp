@@ -230,7 +230,8 @@ bool PictureBox::showDirectly()
         handle->installEventFilter(this);
         m_exposeWatched = handle;
     }
-    if (!platform::desktop().putOnScreen(top, deviceOrigin(), drawnSurface()))
+    // What a paint would show: the surface with its shown filter and its decoration (the grid).
+    if (!platform::desktop().putOnScreen(top, deviceOrigin(), deviceImage()))
         return false;
     m_directShown = true;
     return true;

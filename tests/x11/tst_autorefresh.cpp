@@ -10,6 +10,7 @@
 #include "blockcolourswindow.h"
 #include "controls.h"
 #include "fmain.h"
+#include "lensview.h"
 #include "patternwindow.h"
 #include "picturebox.h"
 #include "xtools.h"
@@ -38,6 +39,7 @@ private slots:
     void windowsOverTheBlock();
     void keepsFollowing();
     void blockColoursFollow();
+    void gridStaysOnTheScreen();
     void minimisedReadsNothing();
 
 private:
@@ -393,6 +395,37 @@ void AutoRefreshTest::blockColoursFollow()
     if (m_damage)
         QTRY_VERIFY(!timer(window)->isActive());
     QCOMPARE(colours->colours(), (QList<colour::ColourCount>{{Green.rgb(), 1024}}));
+}
+
+void AutoRefreshTest::gridStaysOnTheScreen()
+{
+    // The pixel grid is drawn over the view, also when the ticks put a changed view straight onto
+    // the screen.
+    fMain &window = *m_window;
+    control<QAction>(window, "mnuPixelGrid")->trigger();
+    const auto *view = control<PictureBox>(window, "pView");
+    const QRect onScreen(view->mapToGlobal(view->contentsRect().topLeft()), view->contentsRect().size());
+    // The block is all one colour: the view shows squares of it, and the grid's lines between them.
+    const auto gridLines = [&](const QColor &under) {
+        testsupport::syncX();
+        const QImage shown = testsupport::readScreen(onScreen);
+        const QRgb line = LensView::gridColour(under.rgb()) & 0xffffff;
+        int lines = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                lines += (shown.pixel(x, y) & 0xffffff) == line;
+        return lines;
+    };
+    QTRY_VERIFY(gridLines(Red) > onScreen.width());
+    window.mnuAutoRefresh_Click();
+    for (const QColor &colour : {Blue, Red, Green}) {
+        m_patch->showColour(colour);
+        m_patch->repaintAndSync();
+        QTRY_COMPARE(viewCentre(window), colour);
+        // Whatever the ticks do next (rest, or go on over a still screen), the grid is there.
+        QTest::qWait(100);
+        QVERIFY2(gridLines(colour) > onScreen.width(), qPrintable(colour.name()));
+    }
 }
 
 void AutoRefreshTest::minimisedReadsNothing()
