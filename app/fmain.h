@@ -319,12 +319,11 @@ private:
     // The window's own title bar, where the toolkit's would not fit it (null elsewhere).
     TitleStrip *m_titleStrip = nullptr;
 
-    // What the zoomed view was last drawn from: the two surfaces (by their cache keys, which change
-    // with every write) and the two areas of the stretch. The same again draws the same view.
+    // What the zoomed view was last drawn from: the preview (by its cache key, which changes with
+    // every write) and the two areas of the stretch.
     struct ViewSource
     {
         qint64 preview = 0;
-        qint64 view = 0;
         QRect target;
         QRect source;
         friend bool operator==(const ViewSource &, const ViewSource &) = default;

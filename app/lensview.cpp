@@ -69,8 +69,10 @@ void LensView::setMapping(const ViewMapping &mapping)
 {
     if (mapping == m_mapping)
         return;
+    // Lines that the new squares are too small for go as well.
+    const bool decorated = hasDecoration();
     m_mapping = mapping;
-    if (hasDecoration())
+    if (decorated || hasDecoration())
         update(contentsRect());
 }
 
@@ -101,7 +103,9 @@ void LensView::setMeasured(std::optional<QRect> pixels)
 
 bool LensView::hasDecoration() const
 {
-    return m_grid || m_measured.has_value();
+    // Only what decorate() would draw: with squares too small for lines and no pixel under the
+    // pointer, the grid switch alone shows the surface as it is.
+    return m_measured.has_value() || (m_grid && (m_hovered || m_mapping.smallestSquare() >= MinGridSquare));
 }
 
 void LensView::decorate(QImage &shown) const

@@ -73,6 +73,7 @@ void PictureBox::fitSurface()
     if (m_surface.size() == size)
         return;
     const bool drawnOn = !m_surface.isNull();
+    m_unwritten = QRect();
     m_surface = QImage(size, QImage::Format_RGB32);
     m_surface.fill(m_backColor);
     if (!m_picture.isNull())
@@ -129,6 +130,7 @@ bool sameBytes(const QImage &a, const QImage &b)
 void PictureBox::setPicture(const QImage &picture)
 {
     m_picture = picture;
+    writeOut();
     if (picture.size() == m_surface.size() && picture.format() == QImage::Format_RGB32
         && m_surface.format() == QImage::Format_RGB32) {
         // A grab of the whole drawing area arrives on every refresh tick, mostly showing what the
@@ -151,12 +153,14 @@ void PictureBox::setPicture(const QImage &picture)
 
 void PictureBox::cls()
 {
+    m_unwritten = QRect();
     m_surface.fill(m_backColor);
     updateSurface();
 }
 
 void PictureBox::prepareRedraw()
 {
+    writeOut();
     if (m_next.size() != m_surface.size() || m_next.format() != m_surface.format())
         m_next = QImage(m_surface.size(), m_surface.format());
     m_next.fill(m_backColor);
@@ -174,11 +178,116 @@ void PictureBox::finishRedraw()
 
 void PictureBox::updateSurface()
 {
+    updateSurface(m_surface.rect());
+}
+
+void PictureBox::updateSurface(const QRect &part)
+{
     // Whichever way the pixels reach the screen, they changed: what follows the surface (the block
     // colour window) is told either way.
-    if (!m_direct || !showDirectly())
-        update(contentsRect());
+    if (!m_direct || !showDirectly(part))
+        update(widgetRectOf(part));
     emit surfaceChanged();
+}
+
+QRect PictureBox::widgetRectOf(const QRect &part) const
+{
+    if (part.contains(m_surface.rect()) || m_unit != SurfaceUnit::DevicePixels)
+        return contentsRect();
+    // Device pixels to the widget's, rounded outwards, and a pixel more on each side for the
+    // rounding of the widget's own place on a scaled window.
+    const qreal ratio = m_ratio > 0 ? m_ratio : 1.0;
+    const QRectF inWidget(part.x() / ratio, part.y() / ratio, part.width() / ratio, part.height() / ratio);
+    const int margin = ratio == 1.0 ? 0 : 1;
+    return inWidget.toAlignedRect()
+        .adjusted(-margin, -margin, margin, margin)
+        .translated(contentsRect().topLeft())
+        .intersected(contentsRect());
+}
+
+void PictureBox::showStretched(const QImage &from, const QRect &target, const QRect &source)
+{
+    Stretched &last = m_stretched;
+    const bool sameAreas = !last.from.isNull() && last.surfaceKey == m_surface.cacheKey()
+        && last.target == target && last.source == source && last.back == m_backColor.rgb()
+        && last.from.size() == from.size() && from.format() == QImage::Format_RGB32
+        && last.from.format() == QImage::Format_RGB32 && m_surface.format() == QImage::Format_RGB32;
+    if (!sameAreas) {
+        redraw([&](QImage &view) { stretchNearest(view, target, from, source); });
+        last = {from.convertToFormat(QImage::Format_RGB32), target, source, m_backColor.rgb(), m_surface.cacheKey()};
+        // A copy of its own: the picture's next change must not reach it.
+        last.from.detach();
+        return;
+    }
+    // The source pixels that changed since the last draw, as one rectangle.
+    const QRect read = source.intersected(from.rect());
+    int left = read.right() + 1, right = read.left() - 1, top = -1, bottom = -1;
+    for (int y = read.top(); y <= read.bottom(); ++y) {
+        const auto *now = reinterpret_cast<const QRgb *>(from.constScanLine(y));
+        const auto *before = reinterpret_cast<const QRgb *>(last.from.constScanLine(y));
+        int x = read.left();
+        while (x <= read.right() && now[x] == before[x])
+            ++x;
+        if (x > read.right())
+            continue;
+        int end = read.right();
+        while (now[end] == before[end])
+            --end;
+        left = std::min(left, x);
+        right = std::max(right, end);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    if (top < 0)
+        return;
+    const QRect changed(QPoint(left, top), QPoint(right, bottom));
+    for (int y = top; y <= bottom; ++y)
+        std::memcpy(last.from.scanLine(y) + left * 4, from.constScanLine(y) + left * 4, std::size_t(right - left + 1) * 4);
+    const QRect part = stretchTargetOf(target, source, changed).intersected(m_surface.rect());
+    if (part.isEmpty())
+        return;
+    // Tick after tick onto the screen without passing through the surface, which is written when
+    // someone looks at it or the toolkit paints it.
+    if (stretchDirectly(part)) {
+        m_unwritten |= part;
+        emit surfaceChanged();
+        return;
+    }
+    // Written in place, with what went straight onto the screen before: a copy of the surface
+    // that someone holds keeps its pixels (the write detaches the surface from it first).
+    const QRect written = part | m_unwritten;
+    m_unwritten = QRect();
+    stretchNearest(m_surface, target, last.from, source, written);
+    last.surfaceKey = m_surface.cacheKey();
+    updateSurface(written);
+}
+
+void PictureBox::writeUnwritten()
+{
+    stretchNearest(m_surface, m_stretched.target, m_stretched.from, m_stretched.source, m_unwritten);
+    m_unwritten = QRect();
+    m_stretched.surfaceKey = m_surface.cacheKey();
+}
+
+bool PictureBox::stretchDirectly(const QRect &part)
+{
+    // The surface as it is, without a shown filter or a decoration over it.
+    if (!m_direct || m_filter || hasDecoration() || m_unit != SurfaceUnit::DevicePixels)
+        return false;
+    QWidget *const top = directWindow();
+    if (!top)
+        return false;
+    QImage lent = platform::desktop().screenImage(top, part.size());
+    if (lent.isNull())
+        return false;
+    // The same stretch, the image standing where `part` lies in the surface.
+    const Stretched &last = m_stretched;
+    stretchNearest(lent, last.target.translated(-part.topLeft()), last.from, last.source, lent.rect());
+    if (!platform::desktop().putScreenImage(top, deviceOrigin() + part.topLeft(), part.size()))
+        return false;
+    m_directShown = true;
+    return true;
 }
 
 void PictureBox::setShownFilter(std::function<void(QImage &)> filter)
@@ -192,6 +301,7 @@ void PictureBox::setShownFilter(std::function<void(QImage &)> filter)
 
 const QImage &PictureBox::drawnSurface()
 {
+    writeOut();
     if (!m_filter)
         return m_surface;
     if (m_filteredFrom != m_surface.cacheKey() || m_filtered.isNull()) {
@@ -215,23 +325,38 @@ void PictureBox::setShownDirectly(bool on)
         update(contentsRect());
 }
 
-bool PictureBox::showDirectly()
+QWidget *PictureBox::directWindow()
 {
     // Drawn 1:1 only: a scaled window shows the surface through shownImage().
     if (!isVisible() || m_ratio != 1.0 || devicePixelRatioF() != 1.0)
-        return false;
+        return nullptr;
     QWidget *const top = window();
     QWindow *const handle = top->windowHandle();
     if (!handle)
-        return false;
+        return nullptr;
     if (m_exposeWatched != handle) {
         if (m_exposeWatched)
             m_exposeWatched->removeEventFilter(this);
         handle->installEventFilter(this);
         m_exposeWatched = handle;
     }
-    // What a paint would show: the surface with its shown filter and its decoration (the grid).
-    if (!platform::desktop().putOnScreen(top, deviceOrigin(), deviceImage()))
+    return top;
+}
+
+bool PictureBox::showDirectly(const QRect &part)
+{
+    QWidget *const top = directWindow();
+    if (!top)
+        return false;
+    // What a paint would show: the surface with its shown filter and its decoration (the grid),
+    // of it the part that changed, read in place.
+    const QImage &shown = deviceImage();
+    const QRect put = part.intersected(shown.rect());
+    if (put.isEmpty())
+        return true;
+    const QImage piece(shown.constBits() + qsizetype(put.y()) * shown.bytesPerLine() + qsizetype(put.x()) * 4,
+                       put.width(), put.height(), shown.bytesPerLine(), shown.format());
+    if (shown.depth() != 32 || !platform::desktop().putOnScreen(top, deviceOrigin() + put.topLeft(), piece))
         return false;
     m_directShown = true;
     return true;

@@ -42,10 +42,18 @@ public:
     void place(const QRect &outer);
 
     // The persistent surface: writes go straight into it; call update() to show them.
-    QImage &surface() { return m_surface; }
-    const QImage &surface() const { return m_surface; }
+    QImage &surface()
+    {
+        writeOut();
+        return m_surface;
+    }
+    const QImage &surface() const
+    {
+        const_cast<PictureBox *>(this)->writeOut();
+        return m_surface;
+    }
     // A copy of what the box holds, for the clipboard.
-    QImage image() const { return m_surface; }
+    QImage image() const { return surface(); }
 
     // A change made to the surface's pixels on their way to the screen only, such as a simulation
     // of how someone else sees the colours: the surface, and so every read and copy of it, keeps
@@ -78,6 +86,13 @@ public:
         draw(m_next);
         finishRedraw();
     }
+
+    // Shows `source` of `from` stretched over `target` of the surface (stretchNearest), the rest of
+    // the surface the background colour. Meant for a view drawn on every refresh tick from a small
+    // picture: once drawn whole, a draw over the same areas writes, repaints and sends to the screen
+    // only the part that shows source pixels that changed since the last draw, and nothing where
+    // none did. After anything else wrote the surface, or with other areas, it is drawn whole.
+    void showStretched(const QImage &from, const QRect &target, const QRect &source);
 
     // While on, a change of the surface goes straight onto the screen where the desktop can put
     // it there (one request to the display server, no pass of the toolkit's painting), and the
@@ -140,10 +155,26 @@ private:
     void fitSurface();
     void prepareRedraw();
     void finishRedraw();
-    // Schedules a repaint of the drawing area; the border never changes.
+    // Schedules a repaint of the drawing area, or of `part` of the surface; the border never
+    // changes.
     void updateSurface();
-    // Puts the surface straight onto the screen; false where it cannot go there so.
-    bool showDirectly();
+    void updateSurface(const QRect &part);
+    // The widget's pixels that show `part` of the surface.
+    QRect widgetRectOf(const QRect &part) const;
+    // Puts `part` of the surface straight onto the screen; false where it cannot go there so.
+    bool showDirectly(const QRect &part);
+    // The top-level window that the surface can go straight onto now, or none.
+    QWidget *directWindow();
+    // Draws `part` of what showStretched shows straight onto the screen, in memory the display
+    // server reads in place, leaving it to be written into the surface when someone looks.
+    bool stretchDirectly(const QRect &part);
+    // Writes into the surface what stretchDirectly left out of it.
+    void writeOut()
+    {
+        if (!m_unwritten.isEmpty())
+            writeUnwritten();
+    }
+    void writeUnwritten();
 
     QImage m_surface;
     QImage m_next;       // the image redraw() draws on; the previous surface between redraws
@@ -163,4 +194,18 @@ private:
     QObject *m_exposeWatched = nullptr;   // the window handle whose exposes are watched
     std::optional<QPointF> m_lastMove;    // where the last move reported was, while inside
     QImage m_decorated;   // DevicePixels with a decoration: the surface with it drawn on
+    // What showStretched drew last: a copy of its picture, the areas, the background, and the
+    // surface as it left it.
+    struct Stretched
+    {
+        QImage from;
+        QRect target;
+        QRect source;
+        QRgb back = 0;
+        qint64 surfaceKey = 0;
+    };
+    Stretched m_stretched;
+    // The part of the surface that shows m_stretched's picture on the screen, but not yet in the
+    // surface itself.
+    QRect m_unwritten;
 };

@@ -81,15 +81,15 @@ void fMain::drawView()
     pView->setMapping(mapping);
     // A new block or zoom puts another screen pixel under a pointer that stands still.
     updateWhere();
-    // Cleared, then stretched into. Under auto refresh this runs a hundred times a second on a
-    // screen that mostly stands still: drawn from the same preview as last time the view would come
-    // out the same, and when it does change it is repainted only if its pixels did.
+    // The background, and the preview stretched over it. Under auto refresh this runs a hundred
+    // times a second on a screen that mostly stands still: drawn from the same preview as last
+    // time the view comes out the same and is left alone, and when the preview changed only the
+    // part of the view that shows its changed pixels is drawn again, repainted and sent to the
+    // screen.
     const QRect &target = mapping.target;
     const QRect &source = mapping.source;
-    if (m_viewDrawnFrom == ViewSource{pTemp->surface().cacheKey(), pView->surface().cacheKey(), target, source})
-        return;
-    pView->redraw([&](QImage &view) { stretchNearest(view, target, pTemp->surface(), source); });
-    m_viewDrawnFrom = {pTemp->surface().cacheKey(), pView->surface().cacheKey(), target, source};
+    pView->showStretched(pTemp->surface(), target, source);
+    m_viewDrawnFrom = {pTemp->surface().cacheKey(), target, source};
 }
 
 void fMain::vZoom_Change()

@@ -12,6 +12,14 @@
 // `to` must be Format_RGB32 or Format_ARGB32; `from` may have any format.
 void stretchNearest(QImage &to, const QRect &target, const QImage &from, const QRect &source);
 
+// The same mapping, but only the pixels of `target` that lie inside `only` are written: a part of
+// a stretch comes out exactly as that part of the whole stretch.
+void stretchNearest(QImage &to, const QRect &target, const QImage &from, const QRect &source, const QRect &only);
+
 // The pixel of `source` that stretchNearest puts at `targetPixel`, or nothing when that lies outside
 // `target` (or either area is empty).
 std::optional<QPoint> stretchSource(const QRect &target, const QRect &source, QPoint targetPixel);
+
+// The pixels of `target` that show source pixels `pixels` (a rectangle of them, in the source's
+// coordinates, as stretchNearest maps them); empty where none of them does.
+QRect stretchTargetOf(const QRect &target, const QRect &source, const QRect &pixels);

@@ -70,6 +70,16 @@ bool Desktop::putOnScreen(QWidget *, QPoint, const QImage &)
     return false;
 }
 
+QImage Desktop::screenImage(QWidget *, QSize)
+{
+    return {};
+}
+
+bool Desktop::putScreenImage(QWidget *, QPoint, QSize)
+{
+    return false;
+}
+
 bool Desktop::grabScreenAreaLater(const QRect &, QObject *, std::function<void(ScreenPixels)>)
 {
     return false;

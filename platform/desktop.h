@@ -134,6 +134,13 @@ public:
     // caller paints as usual then. The toolkit's own copy of the window stays as it was, and an
     // expose shows that copy: the caller repaints through the toolkit too once the ticks rest.
     virtual bool putOnScreen(QWidget *window, QPoint at, const QImage &image);
+    // The same without a copy of the pixels, where the display server can read them where they
+    // are (X11 with shared memory): screenImage() lends an RGB32 image of `size` to draw on, and
+    // putScreenImage() puts its top-left `size` as putOnScreen puts an image. The image stays the
+    // desktop's: it is valid until the next screenImage() and must not be kept; its pixels are what
+    // the caller drew, nothing else. A null image where the backend has none for `window`.
+    virtual QImage screenImage(QWidget *window, QSize size);
+    virtual bool putScreenImage(QWidget *window, QPoint at, QSize size);
 
     // The pointer's position on the screen, in device pixels.
     virtual ScreenPoint cursorPos() const = 0;

@@ -13,7 +13,7 @@ SPECKLET_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck disable=SC2034 # read by the scripts that source this file
 SPECKLET_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libx11-dev libxcb1-dev libxcb-ewmh-dev libxcb-xinerama0-dev libxcb-xinput-dev libxtst-dev libxfixes-dev libxdamage-dev libxres-dev libgif-dev
+    qt6-base-dev libx11-dev libxcb1-dev libxcb-ewmh-dev libxcb-xinerama0-dev libxcb-xinput-dev libxcb-shm0-dev libx11-xcb-dev libxtst-dev libxfixes-dev libxdamage-dev libxres-dev libgif-dev
     libwayland-dev libwayland-bin wayland-protocols qt6-wayland libpipewire-0.3-dev
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     xvfb openbox xdotool xclip x11-utils fonts-dejavu-core

@@ -138,12 +138,29 @@ bool X11Desktop::takeChanges()
     return m_grabber.takeChanges();
 }
 
+namespace {
+
+// Only a window that Qt has made and shows; its id is then the X window of its client area.
+bool putsOnto(const QWidget *window)
+{
+    return window && window->isWindow() && window->isVisible() && window->testAttribute(Qt::WA_WState_Created);
+}
+
+} // namespace
+
 bool X11Desktop::putOnScreen(QWidget *window, QPoint at, const QImage &image)
 {
-    // Only a window that Qt has made and shows; its id is then the X window of its client area.
-    if (!window || !window->isWindow() || !window->isVisible() || !window->testAttribute(Qt::WA_WState_Created))
-        return false;
-    return m_grabber.putOnWindow(window->winId(), at, image);
+    return putsOnto(window) && m_grabber.putOnWindow(window->winId(), at, image);
+}
+
+QImage X11Desktop::screenImage(QWidget *window, QSize size)
+{
+    return putsOnto(window) ? m_grabber.sharedImageFor(window->winId(), size) : QImage();
+}
+
+bool X11Desktop::putScreenImage(QWidget *window, QPoint at, QSize size)
+{
+    return putsOnto(window) && m_grabber.putSharedImage(window->winId(), at, size);
 }
 
 ScreenPoint X11Desktop::cursorPos() const

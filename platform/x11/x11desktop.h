@@ -38,6 +38,8 @@ public:
     bool watchArea(const QRect &area, std::function<void()> changed) override;
     bool takeChanges() override;
     bool putOnScreen(QWidget *window, QPoint at, const QImage &image) override;
+    QImage screenImage(QWidget *window, QSize size) override;
+    bool putScreenImage(QWidget *window, QPoint at, QSize size) override;
     ScreenPoint cursorPos() const override;
     bool confinePointer(QWidget *grabber, const EdgeRect &clip, const QImage &cursor,
                         QPoint hotSpot) override;

@@ -2,6 +2,7 @@
 #include "x11grab.h"
 
 #include "x11damage.h"
+#include "x11sharedput.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -134,9 +135,9 @@ Display *X11Grabber::reader()
     return m_reader.get();
 }
 
-bool X11Grabber::putOnWindow(unsigned long window, QPoint at, const QImage &image)
+bool X11Grabber::preparePut(unsigned long window)
 {
-    if (!window || image.isNull() || image.format() != QImage::Format_RGB32)
+    if (!window)
         return false;
     Display *const display = reader();
     if (window != m_putWindow) {
@@ -163,8 +164,27 @@ bool X11Grabber::putOnWindow(unsigned long window, QPoint at, const QImage &imag
                                     freeGc);
         }
     }
-    if (!m_putFits || !m_putGc)
+    return m_putFits && m_putGc;
+}
+
+X11SharedPut &X11Grabber::sharedPut()
+{
+    if (!m_sharedPut)
+        m_sharedPut = std::make_unique<X11SharedPut>(reader());
+    return *m_sharedPut;
+}
+
+bool X11Grabber::putOnWindow(unsigned long window, QPoint at, const QImage &image)
+{
+    if (image.isNull() || image.format() != QImage::Format_RGB32 || !preparePut(window))
         return false;
+    // A large image (a grown zoomed view) is copied into shared memory once, where the socket would
+    // copy it several times over and in pieces; a small one costs less through the socket.
+    constexpr qsizetype SharedFrom = 16 * 1024;
+    if (qsizetype(image.width()) * image.height() * 4 >= SharedFrom
+        && sharedPut().put(window, m_putGc.id(), at, image))
+        return true;
+    Display *const display = reader();
     // The image's own rows, not a copy: Xlib copies them into the request. A window of another
     // program's, or one gone meanwhile, costs an error that Qt's handler drops.
     XImage *const wrapped = XCreateImage(display, DefaultVisual(display, m_x.screen()), 24, ZPixmap, 0,
@@ -180,6 +200,18 @@ bool X11Grabber::putOnWindow(unsigned long window, QPoint at, const QImage &imag
     XDestroyImage(wrapped);
     XFlush(display);
     return true;
+}
+
+QImage X11Grabber::sharedImageFor(unsigned long window, QSize size)
+{
+    if (size.isEmpty() || !preparePut(window))
+        return {};
+    return sharedPut().image(size);
+}
+
+bool X11Grabber::putSharedImage(unsigned long window, QPoint at, QSize size)
+{
+    return preparePut(window) && sharedPut().putImage(window, m_putGc.id(), at, size);
 }
 
 QRect X11Grabber::windowRectOnRoot(unsigned long window, bool withFrame) const

@@ -11,6 +11,7 @@
 namespace platform {
 
 class X11Damage;
+class X11SharedPut;
 
 // Reads the screen's pixels and turns them into a QImage, whatever the root visual.
 class X11Grabber
@@ -24,12 +25,20 @@ public:
     bool watchArea(const QRect &area, std::function<void()> changed);
     bool takeChanges();
     // Puts an RGB32 image onto `window` at `at` on the reading connection, where the window's
-    // pixels are 24-bit true colour as the image's are: one request, nothing waited for.
+    // pixels are 24-bit true colour as the image's are: nothing waited for. A large image goes
+    // through memory shared with the server where it can.
     bool putOnWindow(unsigned long window, QPoint at, const QImage &image);
+    // As Desktop::screenImage and putScreenImage: an image in memory shared with the server, to
+    // draw on and then put onto `window`; a null image where there is none.
+    QImage sharedImageFor(unsigned long window, QSize size);
+    bool putSharedImage(unsigned long window, QPoint at, QSize size);
 
 private:
     QRect windowRectOnRoot(unsigned long window, bool withFrame) const;
     Display *reader();
+    // Whether images can be put onto `window` as they are (m_putFits), with m_putGc made for it.
+    bool preparePut(unsigned long window);
+    X11SharedPut &sharedPut();
 
     const X11Display &m_x;
     x11::OwnDisplay m_reader;   // our own connection for reading pixels, opened on first use
@@ -40,6 +49,7 @@ private:
     unsigned long m_putWindow = 0;
     bool m_putFits = false;   // that window takes the image's pixels as they are
     x11::Resource m_putGc;
+    std::unique_ptr<X11SharedPut> m_sharedPut;   // on the reader, made on the first large put
     QList<QRect> m_heads;   // the monitors (X11Display::heads), as of the root size below
     QSize m_headsRoot;
 };

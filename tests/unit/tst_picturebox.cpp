@@ -2,6 +2,7 @@
 // The picture box: its persistent surface, pictures drawn onto it, and the positions its mouse
 // events report.
 #include "picturebox.h"
+#include "stretch.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,6 +15,8 @@ private slots:
     void surfaceIsTheDrawingArea();
     void pictureOverBackground();
     void clsFillsWithBackground();
+    void stretchedAgainOnlyWhereItChanged_data();
+    void stretchedAgainOnlyWhereItChanged();
     void mousePositionsAreInDrawingAreaPixels_data();
     void mousePositionsAreInDrawingAreaPixels();
     void pointerFollowsMousePointer();
@@ -66,6 +69,65 @@ void PictureBoxTest::clsFillsWithBackground()
     box.surface().fill(Qt::red);
     box.cls();
     QCOMPARE(box.surface().pixel(15, 15), qRgb(0, 0, 0));
+}
+
+void PictureBoxTest::stretchedAgainOnlyWhereItChanged_data()
+{
+    QTest::addColumn<QRect>("target");
+    QTest::addColumn<QRect>("changed");     // pixels of the picture given a new colour
+    QTest::addColumn<bool>("clearedBetween");
+    QTest::addColumn<bool>("viewChanges");
+
+    const QRect whole(0, 0, 198, 198), centred(11, 11, 176, 176);
+    QTest::newRow("one pixel") << whole << QRect(13, 17, 1, 1) << false << true;
+    QTest::newRow("a block of pixels") << whole << QRect(4, 9, 20, 6) << false << true;
+    QTest::newRow("the last pixel shown") << whole << QRect(26, 26, 1, 1) << false << true;
+    QTest::newRow("only pixels the view crops") << whole << QRect(0, 0, 32, 5) << false << false;
+    QTest::newRow("nothing") << whole << QRect() << false << false;
+    QTest::newRow("whole pixels, centred") << centred << QRect(6, 6, 3, 3) << false << true;
+    QTest::newRow("the surface cleared in between") << centred << QRect() << true << true;
+}
+
+void PictureBoxTest::stretchedAgainOnlyWhereItChanged()
+{
+    // A view drawn again from a picture that changed in places comes out exactly as one drawn whole
+    // from it; where nothing it shows changed, nothing is drawn or announced; a copy taken before
+    // keeps its pixels.
+    QFETCH(QRect, target);
+    QFETCH(QRect, changed);
+    QFETCH(bool, clearedBetween);
+    QFETCH(bool, viewChanges);
+    const QRect source(5, 5, 22, 22);
+    QImage picture(32, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            picture.setPixel(x, y, qRgb(x * 8, y * 8, (x * y) & 0xff));
+    PictureBox box;
+    box.setBackColor(QColor(1, 2, 3));
+    box.setSurfaceUnit(PictureBox::SurfaceUnit::DevicePixels);
+    box.place(QRect(0, 0, 202, 202));
+    QCOMPARE(box.surface().size(), QSize(198, 198));
+    const auto drawnWhole = [&](const QImage &from) {
+        QImage view(198, 198, QImage::Format_RGB32);
+        view.fill(QColor(1, 2, 3));
+        stretchNearest(view, target, from, source);
+        return view;
+    };
+    box.showStretched(picture, target, source);
+    const QImage original = picture.copy();
+    const QImage before = box.image();
+    QCOMPARE(before, drawnWhole(original));
+
+    if (clearedBetween)
+        box.cls();
+    for (int y = changed.top(); y <= changed.bottom(); ++y)
+        for (int x = changed.left(); x <= changed.right(); ++x)
+            picture.setPixel(x, y, ~picture.pixel(x, y) | 0xff000000);
+    QSignalSpy announced(&box, &PictureBox::surfaceChanged);
+    box.showStretched(picture, target, source);
+    QCOMPARE(box.surface(), drawnWhole(picture));
+    QCOMPARE(announced.size(), viewChanges ? 1 : 0);
+    QCOMPARE(before, drawnWhole(original));
 }
 
 void PictureBoxTest::mousePositionsAreInDrawingAreaPixels_data()

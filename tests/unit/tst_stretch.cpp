@@ -12,6 +12,10 @@ class StretchTest : public QObject
 private slots:
     void matchesTheMapping_data();
     void matchesTheMapping();
+    void aPartComesOutAsInTheWhole_data();
+    void aPartComesOutAsInTheWhole();
+    void targetOfSourcePixels_data();
+    void targetOfSourcePixels();
 };
 
 namespace {
@@ -86,6 +90,88 @@ void StretchTest::matchesTheMapping()
     to.fill(Untouched);
     stretchNearest(to, target, from, source);
     QCOMPARE(to, expected(toSize, target, from, source));
+}
+
+void StretchTest::aPartComesOutAsInTheWhole_data()
+{
+    QTest::addColumn<QSize>("toSize");
+    QTest::addColumn<QRect>("target");
+    QTest::addColumn<QRect>("source");
+    QTest::addColumn<QRect>("only");
+
+    const QSize view(198, 198);
+    const QRect whole(0, 0, 198, 198), zoom5(5, 5, 22, 22);
+    QTest::newRow("one square inside") << view << whole << zoom5 << QRect(72, 81, 9, 9);
+    QTest::newRow("starting and ending inside squares") << view << whole << zoom5 << QRect(3, 7, 50, 33);
+    QTest::newRow("one device pixel") << view << whole << zoom5 << QRect(197, 0, 1, 1);
+    QTest::newRow("reaching beyond the target") << view << QRect(10, 10, 150, 150) << zoom5 << QRect(0, 100, 198, 98);
+    QTest::newRow("beyond the image") << view << whole << zoom5 << QRect(150, 150, 100, 100);
+    QTest::newRow("the target partly off the image") << view << QRect(-30, -5, 198, 198) << QRect(0, 0, 32, 32) << QRect(0, 0, 40, 40);
+    QTest::newRow("the source partly off the picture") << view << whole << QRect(-4, 20, 16, 16) << QRect(0, 0, 100, 198);
+    QTest::newRow("shrinking") << QSize(20, 20) << QRect(0, 0, 20, 20) << QRect(0, 0, 32, 32) << QRect(5, 5, 7, 9);
+    QTest::newRow("nothing") << view << whole << zoom5 << QRect();
+    QTest::newRow("outside the target") << view << QRect(0, 0, 100, 100) << zoom5 << QRect(120, 0, 20, 20);
+}
+
+void StretchTest::aPartComesOutAsInTheWhole()
+{
+    // A part drawn over the result of another picture's stretch: inside the part the pixels of the
+    // new picture's whole stretch, outside it the old ones, untouched.
+    QFETCH(QSize, toSize);
+    QFETCH(QRect, target);
+    QFETCH(QRect, source);
+    QFETCH(QRect, only);
+    const QImage before = sourceImage({32, 32}).mirrored(true, false);
+    const QImage after = sourceImage({32, 32});
+    QImage to(toSize, QImage::Format_RGB32);
+    to.fill(Untouched);
+    stretchNearest(to, target, before, source);
+    QImage expectedImage = to;
+    const QImage whole = expected(toSize, target, after, source);
+    for (int y = 0; y < toSize.height(); ++y)
+        for (int x = 0; x < toSize.width(); ++x)
+            if (only.contains(x, y) && whole.pixel(x, y) != Untouched)
+                expectedImage.setPixel(x, y, whole.pixel(x, y));
+    stretchNearest(to, target, after, source, only);
+    QCOMPARE(to, expectedImage);
+}
+
+void StretchTest::targetOfSourcePixels_data()
+{
+    QTest::addColumn<QRect>("target");
+    QTest::addColumn<QRect>("source");
+    QTest::newRow("4 x, at zoom 0") << QRect(0, 0, 128, 128) << QRect(0, 0, 32, 32);
+    QTest::newRow("uneven squares, zoom 5") << QRect(0, 0, 198, 198) << QRect(5, 5, 22, 22);
+    QTest::newRow("centred, not square") << QRect(7, 3, 101, 57) << QRect(2, 4, 13, 9);
+    QTest::newRow("shrinking: some pixels nowhere") << QRect(0, 0, 10, 10) << QRect(0, 0, 32, 32);
+}
+
+void StretchTest::targetOfSourcePixels()
+{
+    // Every rectangle of source pixels against the target pixels that the stretch maps to them.
+    QFETCH(QRect, target);
+    QFETCH(QRect, source);
+    const auto shows = [&](QPoint targetPixel, const QRect &pixels) {
+        const auto from = stretchSource(target, source, targetPixel);
+        return from && pixels.contains(*from);
+    };
+    const QList<QRect> rects{QRect(source.topLeft(), QSize(1, 1)),
+                             QRect(source.bottomRight(), QSize(1, 1)),
+                             QRect(source.x() + 1, source.y() + 2, 3, 2),
+                             source,
+                             source.adjusted(-3, -3, 3, 3),
+                             QRect(source.right() + 1, source.y(), 4, 4)};
+    for (const QRect &pixels : rects) {
+        QRect expectedRect;
+        for (int y = target.top(); y <= target.bottom(); ++y)
+            for (int x = target.left(); x <= target.right(); ++x)
+                if (shows({x, y}, pixels))
+                    expectedRect |= QRect(x, y, 1, 1);
+        const QRect got = stretchTargetOf(target, source, pixels);
+        QCOMPARE(got.isEmpty(), expectedRect.isEmpty());
+        if (!expectedRect.isEmpty())
+            QCOMPARE(got, expectedRect);
+    }
 }
 
 QTEST_GUILESS_MAIN(StretchTest)

@@ -133,6 +133,8 @@ private slots:
     void cleanup();
     void grownViewShowsTheExactMapping_data();
     void grownViewShowsTheExactMapping();
+    void autoRefreshKeepsTheExactMapping_data();
+    void autoRefreshKeepsTheExactMapping();
     void wholePixelsAtEveryLevel_data();
     void wholePixelsAtEveryLevel();
     void zoomFromTheView_data();
@@ -288,6 +290,80 @@ void LensTest::grownViewShowsTheExactMapping()
     const bool shown = viewShows(*window, testsupport::zoomedView(blockImage(), zoom, area.width()), &why);
     saveShot(*window, QStringLiteral("grown-%1x%2-zoom%3").arg(size.width()).arg(size.height()).arg(zoom));
     QVERIFY2(shown, qPrintable(why));
+}
+
+void LensTest::autoRefreshKeepsTheExactMapping_data()
+{
+    // A part of the block (block pixels) that changes colour while Auto Refresh runs, the grown view
+    // at zoom 5 showing block pixels 5 to 26 in squares of uneven widths.
+    QTest::addColumn<QRect>("changed");
+    QTest::newRow("one pixel inside") << QRect(13, 17, 1, 1);
+    QTest::newRow("the first pixel shown") << QRect(5, 5, 1, 1);
+    QTest::newRow("the last pixel shown") << QRect(26, 26, 1, 1);
+    QTest::newRow("a band across the view") << QRect(2, 9, 28, 3);
+    QTest::newRow("a column of the view") << QRect(20, 0, 1, 32);
+    QTest::newRow("only pixels the view crops") << QRect(0, 0, 32, 4);
+    QTest::newRow("the whole block") << QRect(0, 0, 32, 32);
+}
+
+void LensTest::autoRefreshKeepsTheExactMapping()
+{
+    // Tick after tick only the part of the view that shows changed pixels is drawn again, and on an
+    // unscaled window it goes straight onto the screen: what the screen shows, what the copy takes
+    // and what the window paints once the ticks rest must all be the exact mapping of the block.
+    QFETCH(QRect, changed);
+    constexpr int Zoom = 5;
+    const std::unique_ptr<fMain> window = open(BlockStore);
+    QVERIFY(window);
+    QVERIFY(resizeTo(*window, {332, 296}));
+    control<QScrollBar>(*window, "vZoom")->setValue(Zoom);
+    window->mnuAutoRefresh_Click();
+    QVERIFY(control<QAction>(*window, "mnuAutoRefresh")->isChecked());
+    const int side = viewOnScreen(*window).width();
+    QString why;
+    QVERIFY2(viewShows(*window, testsupport::zoomedView(blockImage(), Zoom, side), &why), qPrintable(why));
+
+    // A window of another program over that part, unscaled so that it covers those screen pixels
+    // exactly, in one colour and then another.
+    QImage block = blockImage();
+    QProcess cover;
+    cover.setProcessEnvironment(m_backdrop.processEnvironment());
+    const auto answered = [&cover] {
+        while (!cover.canReadLine())
+            if (!cover.waitForReadyRead(5000))
+                return QByteArray();
+        return cover.readLine().trimmed();
+    };
+    const QRect place = changed.translated(Block);
+    for (const QColor &colour : {QColor(250, 20, 120), QColor(10, 200, 30)}) {
+        const QByteArray hex = colour.name().mid(1).toLatin1();
+        if (cover.state() == QProcess::NotRunning) {
+            cover.start(QStringLiteral(SPECKLET_FIXTURE_PATH),
+                        {QStringLiteral("--place"), QStringLiteral("%1,%2,%3,%4").arg(place.x()).arg(place.y())
+                             .arg(place.width()).arg(place.height()), QStringLiteral("--colour"), QString::fromLatin1(hex)});
+            QVERIFY(cover.waitForStarted());
+            QCOMPARE(answered(), QByteArray("ready"));
+        } else {
+            cover.write("colour " + hex + "\n");
+            QCOMPARE(answered(), QByteArray("ok"));
+        }
+        for (int y = changed.top(); y <= changed.bottom(); ++y)
+            for (int x = changed.left(); x <= changed.right(); ++x)
+                block.setPixel(x, y, colour.rgb());
+        QVERIFY2(viewShows(*window, testsupport::zoomedView(block, Zoom, side), &why),
+                 qPrintable(colour.name() + QStringLiteral(": ") + why));
+    }
+    // Gone again: the pattern shows through once more.
+    cover.kill();
+    cover.waitForFinished();
+    const QImage expected = testsupport::zoomedView(blockImage(), Zoom, side);
+    QVERIFY2(viewShows(*window, expected, &why), qPrintable(why));
+    window->mnuCopyZoom_Click();
+    QCOMPARE(testsupport::pastedImage(), expected);
+    // The ticks rest and the window paints the view itself.
+    window->mnuAutoRefresh_Click();
+    control<PictureBox>(*window, "pView")->repaint();
+    QVERIFY2(viewShows(*window, expected, &why), qPrintable(why));
 }
 
 void LensTest::wholePixelsAtEveryLevel_data()
