@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # lens.sh BUILD_DIR SECONDS: the lens's part of scripts/bench, on private virtual X servers of its
 # own. Prints key=value lines: the full tick with the zoomed view at 128, 512 and 1024 device
-# pixels (micro-benchmark medians, µs), Specklet's share of a core at auto refresh over a block
+# pixels (micro-benchmark medians, µs), painted by Qt and put straight onto the window as Auto
+# Refresh puts it, Specklet's and the X server's share of a core at auto refresh over a block
 # changing every 10 ms at each of those sizes, and following the pointer under 100 and 1000
 # pointer moves a second beside a bare Qt widget receiving the same moves with one grab each.
 set -euo pipefail
@@ -27,14 +28,15 @@ window_of() {
     echo "lens.sh: process $1 showed no window" >&2
     return 1
 }
-# share PID: the process's share of one core, in %, over `seconds` from 2 s on.
+# share PID: the process's share of one core, in %, over `seconds` from 2 s on; then, after a
+# space, the X server's over the same time.
 share() {
-    local a0 a1 t0 t1
+    local a0 a1 x0 x1 t0 t1
     sleep 2
-    a0=$(cpu_ns "$1") t0=$(date +%s%N)
+    a0=$(cpu_ns "$1") x0=$(cpu_ns "$SPECKLET_XVFB_PID") t0=$(date +%s%N)
     sleep "$seconds"
-    a1=$(cpu_ns "$1") t1=$(date +%s%N)
-    calc '%.2f' "($a1 - $a0) / ($t1 - $t0) * 100"
+    a1=$(cpu_ns "$1") x1=$(cpu_ns "$SPECKLET_XVFB_PID") t1=$(date +%s%N)
+    echo "$(calc '%.2f' "($a1 - $a0) / ($t1 - $t0) * 100") $(calc '%.2f' "($x1 - $x0) / ($t1 - $t0) * 100")"
 }
 stop() {
     if kill "$1" 2>/dev/null; then wait "$1" 2>/dev/null || true; fi
@@ -47,11 +49,14 @@ SPECKLET_BENCH_VIEWS=1 "$bin/bench/specklet-bench" --benchmark_filter='BM_Refres
     --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$work/views.csv" --benchmark_out_format=csv >&2
+# tickSIDE: painted by Qt; directSIDE: put straight onto the window, as Auto Refresh does.
 for side in 128 512 1024; do
-    awk -F, -v name="\"BM_RefreshTickView/side:${side}_median\"" '$1 == name {
-        t = $3; u = $5; gsub(/"/, "", u)
-        if (u == "ns") t /= 1000; else if (u == "ms") t *= 1000
-        printf "tick%d=%s\n", side, t }' side="$side" "$work/views.csv"
+    for direct in 0 1; do
+        awk -F, -v name="\"BM_RefreshTickView/side:${side}/direct:${direct}_median\"" '$1 == name {
+            t = $3; u = $5; gsub(/"/, "", u)
+            if (u == "ns") t /= 1000; else if (u == "ms") t *= 1000
+            printf "%s%d=%s\n", (direct ? "direct" : "tick"), side, t }' side="$side" direct="$direct" "$work/views.csv"
+    done
 done
 # The real program grown by its settings (the view's outer side is its drawing area and a 2-pixel
 # border; the window adds the design's margins, the line below the view and the menu bar), under
@@ -66,7 +71,9 @@ for side in 128 512 1024; do
     window_of "$app" >/dev/null
     "$bin/bench/specklet-xprobe" changes $((seconds + 3)) 1500 300 32 32 &
     driver=$!
-    echo "cpu$side=$(share "$app")"
+    read -r cpu xcpu <<<"$(share "$app")"
+    echo "cpu$side=$cpu"
+    echo "xcpu$side=$xcpu"
     stop "$driver"
     stop "$app"
 done
@@ -86,7 +93,8 @@ for rate in 100 1000; do
     xdotool mousemove $((x + 64)) $((y + 64))
     "$bin/bench/specklet-xprobe" devicemoves "$rate" $((seconds + 3)) &
     driver=$!
-    echo "floor_follow$rate=$(share "$app")"
+    read -r cpu _ <<<"$(share "$app")"
+    echo "floor_follow$rate=$cpu"
     stop "$driver"
     stop "$app"
 
@@ -98,7 +106,8 @@ for rate in 100 1000; do
     xdotool mousemove 600 450
     "$bin/bench/specklet-xprobe" devicemoves "$rate" $((seconds + 3)) &
     driver=$!
-    echo "follow$rate=$(share "$app")"
+    read -r cpu _ <<<"$(share "$app")"
+    echo "follow$rate=$cpu"
     stop "$driver"
     stop "$app"
 done

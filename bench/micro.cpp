@@ -176,11 +176,14 @@ void BM_ProbeSamePixel(benchmark::State &state)
 }
 
 // The full tick of BM_RefreshTick with the window grown so that the zoomed view is
-// state.range(0) device pixels wide: the grab is the same, only the drawing grows.
+// state.range(0) device pixels wide: the grab is the same, only the drawing grows. With
+// state.range(1) the views go straight onto the window, as Auto Refresh puts them tick after tick
+// while the block keeps changing (Qt's own copy of the window catches up when the ticks rest).
 void BM_RefreshTickView(benchmark::State &state)
 {
     fMain &window = *scene.window;
     const int side = int(state.range(0));
+    const bool direct = state.range(1) != 0;
     // The view's outer side is its drawing area and the 2-pixel border round it; the window the
     // design's margins round it, the line below it and the menu bar.
     const QSize size(side + 4 + 29, window.menuBar()->height() + side + 4 + 66 + 13);
@@ -191,6 +194,9 @@ void BM_RefreshTickView(benchmark::State &state)
         return;
     }
     tick();
+    auto *preview = control<PictureBox>(window, "pTemp");
+    view->setShownDirectly(direct);
+    preview->setShownDirectly(direct);
     bool solid = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -203,6 +209,8 @@ void BM_RefreshTickView(benchmark::State &state)
         state.ResumeTiming();
         tick();
     }
+    view->setShownDirectly(false);
+    preview->setShownDirectly(false);
     showPattern();
 }
 
@@ -297,7 +305,9 @@ int main(int argc, char *argv[])
     if (views) {
         Block.moveTo(1500, 300);
         benchmark::RegisterBenchmark("BM_RefreshTickView", BM_RefreshTickView)
-            ->ArgName("side")->Arg(128)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond);
+            ->ArgNames({"side", "direct"})
+            ->ArgsProduct({{128, 512, 1024}, {0, 1}})
+            ->Unit(benchmark::kMicrosecond);
     }
     testsupport::PatternWindow patch(Block);
     fMain window;
