@@ -52,7 +52,7 @@ QList<TitleStrip::Button> TitleStrip::buttons() const
     QList<Button> shown;
     if (m_asked & Qt::WindowMinimizeButtonHint)
         shown.append(Button::Minimise);
-    if (windowCanGrow())
+    if ((m_asked & Qt::WindowMaximizeButtonHint) && windowCanGrow())
         shown.append(Button::Maximise);
     if (m_asked & Qt::WindowCloseButtonHint)
         shown.append(Button::Close);
@@ -171,5 +171,88 @@ bool TitleStrip::event(QEvent *event)
     // The caption's ink follows whether the window has the focus.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         update();
+    // The window's pointer events, whichever widget they go to: the edges lie over its contents.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
+        QObject *const handle = window()->windowHandle();
+        if (handle != m_watchedHandle) {
+            if (m_watchedHandle)
+                m_watchedHandle->removeEventFilter(this);
+            if (handle)
+                handle->installEventFilter(this);
+            m_watchedHandle = handle;
+        }
+    }
     return QWidget::event(event);
+}
+
+Qt::Edges TitleStrip::resizeEdgesAt(QPoint pos) const
+{
+    const QWidget *w = window();
+    if (!windowCanGrow() || w->isMaximized() || w->isFullScreen())
+        return {};
+    const QRect area = w->rect();
+    // Below the strip only: its own top and sides move the window and hold its buttons.
+    if (!area.contains(pos) || pos.y() < mapTo(w, QPoint(0, height())).y())
+        return {};
+    const int fromLeft = pos.x() - area.left();
+    const int fromRight = area.right() - pos.x();
+    const int fromBottom = area.bottom() - pos.y();
+    Qt::Edges edges;
+    if (fromLeft < EdgeWidth || (fromBottom < EdgeWidth && fromLeft < CornerLength))
+        edges |= Qt::LeftEdge;
+    else if (fromRight < EdgeWidth || (fromBottom < EdgeWidth && fromRight < CornerLength))
+        edges |= Qt::RightEdge;
+    if (fromBottom < EdgeWidth || (edges && fromBottom < CornerLength))
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void TitleStrip::showEdgeCursor(Qt::Edges edges)
+{
+    if (edges == m_cursorEdges)
+        return;
+    QWidget *w = window();
+    if (!m_cursorEdges)
+        m_windowCursor = w->testAttribute(Qt::WA_SetCursor) ? std::optional<QCursor>(w->cursor()) : std::nullopt;
+    m_cursorEdges = edges;
+    if (!edges) {
+        if (m_windowCursor)
+            w->setCursor(*m_windowCursor);
+        else
+            w->unsetCursor();
+        return;
+    }
+    const bool corner = (edges & Qt::BottomEdge) && (edges & (Qt::LeftEdge | Qt::RightEdge));
+    if (corner)
+        w->setCursor((edges & Qt::LeftEdge) ? Qt::SizeBDiagCursor : Qt::SizeFDiagCursor);
+    else
+        w->setCursor((edges & Qt::BottomEdge) ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+}
+
+bool TitleStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_watchedHandle)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->buttons() == Qt::NoButton)
+            showEdgeCursor(resizeEdgesAt(mouse->position().toPoint()));
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const Qt::Edges edges = resizeEdgesAt(mouse->position().toPoint());
+        // Taken from the widget under the pointer: the compositor resizes the window from here.
+        if (mouse->button() == Qt::LeftButton && edges && window()->windowHandle()->startSystemResize(edges))
+            return true;
+        break;
+    }
+    case QEvent::Leave:
+        showEdgeCursor({});
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }

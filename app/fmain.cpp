@@ -97,9 +97,9 @@ fMain::fMain(QWidget *parent)
     createMenus(bar);
     // The window is at least the menu bar above the 161 x 198 client area, and opens at that size;
     // the user may make it larger, and the zoomed view grows with it.
-    // Where the desktop would tile a window that can change size, it keeps its design size.
-    // So it does where the window draws its own title bar (GNOME), which has no edges to drag.
-    const bool fixed = platform::desktop().tilesGrowableWindows() || platform::desktop().toolkitDrawsTitleBars();
+    // Where the desktop would tile a window that can change size, it keeps its design size. Where
+    // the window draws its own title bar (GNOME), the strip gives it the edges to drag.
+    const bool fixed = platform::desktop().tilesGrowableWindows();
     layout()->setSizeConstraint(fixed ? QLayout::SetFixedSize : QLayout::SetMinimumSize);
     resize(smallestSize());
     connectHandlers();

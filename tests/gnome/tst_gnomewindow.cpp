@@ -38,6 +38,8 @@ private slots:
     void drawsItsOwnTitleBar();
     void showsItWholeOnTheScreen();
     void movesByItsTitleBar();
+    void resizesByItsEdges_data();
+    void resizesByItsEdges();
     void otherWindowsShowTheirCaptionsWhole_data();
     void otherWindowsShowTheirCaptionsWhole();
     void closesByItsCloseButton();
@@ -92,8 +94,10 @@ void GnomeWindowTest::drawsItsOwnTitleBar()
     bold.setBold(true);
     QVERIFY2(QFontMetrics(bold).horizontalAdvance(strip()->caption()) <= strip()->captionRect().width(),
              "the title does not fit between the buttons");
-    // A window of fixed size offers no maximise.
-    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    // The window opens at its smallest size and may grow, but offers no maximise: it asks for
+    // none.
+    QCOMPARE(m_window->size(), m_window->minimumSize());
+    QCOMPARE(m_window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     const QList<TitleStrip::Button> buttons{TitleStrip::Button::Minimise, TitleStrip::Button::Close};
     QCOMPARE(strip()->buttons(), buttons);
     QCOMPARE(strip()->width(), m_window->width());
@@ -126,6 +130,82 @@ void GnomeWindowTest::movesByItsTitleBar()
     (void)m_remote->waitFor([&] { return (after = stripOnScreen()) && *after == *before + By; });
     QVERIFY(after);
     QCOMPARE(*after, *before + By);
+}
+
+void GnomeWindowTest::resizesByItsEdges_data()
+{
+    // The rows follow on from each other: each drags the window as the last one left it.
+    QTest::addColumn<int>("edges");       // Qt::Edges the pointer takes the window by
+    QTest::addColumn<QPoint>("by");       // how far it drags
+    QTest::addColumn<QSize>("grows");     // how much larger the window comes out; none: its smallest
+    QTest::addColumn<QPoint>("moves");    // how far the window's top-left corner goes
+    QTest::addColumn<int>("cursor");      // the pointer's shape over that place
+    const int bottomRight = Qt::BottomEdge | Qt::RightEdge, bottomLeft = Qt::BottomEdge | Qt::LeftEdge;
+    QTest::newRow("the bottom-right corner") << bottomRight << QPoint(60, 50) << QSize(60, 50) << QPoint()
+                                             << int(Qt::SizeFDiagCursor);
+    QTest::newRow("the right edge") << int(Qt::RightEdge) << QPoint(40, 30) << QSize(40, 0) << QPoint()
+                                    << int(Qt::SizeHorCursor);
+    QTest::newRow("the bottom edge") << int(Qt::BottomEdge) << QPoint(30, 30) << QSize(0, 30) << QPoint()
+                                     << int(Qt::SizeVerCursor);
+    QTest::newRow("the left edge") << int(Qt::LeftEdge) << QPoint(-30, 20) << QSize(30, 0) << QPoint(-30, 0)
+                                   << int(Qt::SizeHorCursor);
+    QTest::newRow("the bottom-left corner") << bottomLeft << QPoint(-20, 30) << QSize(20, 30) << QPoint(-20, 0)
+                                            << int(Qt::SizeBDiagCursor);
+    QTest::newRow("inwards, past the smallest size") << bottomRight << QPoint(-300, -300) << QSize() << QPoint()
+                                                     << int(Qt::SizeFDiagCursor);
+}
+
+void GnomeWindowTest::resizesByItsEdges()
+{
+    // mutter gives a window without its decorations no edges to drag: the window's own, dragged
+    // with the real pointer, resize it through mutter, never below its smallest size, and the view
+    // grows with it.
+    QFETCH(int, edges);
+    QFETCH(QPoint, by);
+    QFETCH(QSize, grows);
+    QFETCH(QPoint, moves);
+    QFETCH(int, cursor);
+    const QSize start = m_window->size();
+    const std::optional<QPoint> before = stripOnScreen();
+    QVERIFY(before);
+    const auto *view = testsupport::control<QWidget>(*m_window, "pView");
+    const int viewBefore = view->width();
+    // Just inside the window's side, halfway along it, or at its corner.
+    const int w = start.width(), h = start.height();
+    const int x = (edges & Qt::LeftEdge) ? 1 : (edges & Qt::RightEdge) ? w - 2 : w / 2;
+    const int y = (edges & Qt::BottomEdge) ? h - 2 : h / 2;
+    QCOMPARE(int(strip()->resizeEdgesAt({x, y})), edges);
+    const QPoint grip = *before + QPoint(x, y);
+    m_remote->movePointer(grip + QPoint(0, -1));
+    m_remote->movePointer(grip);
+    QTRY_COMPARE(int(m_window->cursor().shape()), cursor);
+    m_remote->press();
+    for (int step = 1; step <= 5; ++step) {
+        m_remote->movePointer(grip + by * step / 5);
+        QTest::qWait(50);
+    }
+    m_remote->release();
+    const QSize expected = grows.isValid() ? start + grows : m_window->minimumSize();
+    QVERIFY2(m_remote->waitFor([&] { return m_window->size() == expected; }),
+             qPrintable(QStringLiteral("%1 x %2, expected %3 x %4").arg(m_window->width()).arg(m_window->height())
+                            .arg(expected.width()).arg(expected.height())));
+    if (!grows.isValid())
+        QCOMPARE(view->width(), 132);
+    else if (grows.width() > 0 && grows.height() > 0)
+        QVERIFY2(view->width() > viewBefore, qPrintable(QString::number(view->width())));
+    std::optional<QPoint> after;
+    (void)m_remote->waitFor([&] { return (after = stripOnScreen()) && *after == *before + moves; });
+    QVERIFY(after);
+    if (grows.isValid())
+        QCOMPARE(*after, *before + moves);
+    if (edges == (Qt::BottomEdge | Qt::LeftEdge)) {
+        QDir().mkpath(QStringLiteral("shots"));
+        m_screen->read(Monitor).copy(QRect(*after, m_window->size()).adjusted(-8, -8, 8, 8))
+            .save(QStringLiteral("shots/tst_gnomewindow-grown.png"));
+    }
+    // Away from the edges the pointer is the window's own again.
+    m_remote->movePointer(*after + QPoint(m_window->width() / 2, m_window->height() / 2));
+    QTRY_VERIFY(m_window->cursor().shape() != Qt::CursorShape(cursor));
 }
 
 void GnomeWindowTest::otherWindowsShowTheirCaptionsWhole_data()
