@@ -43,6 +43,7 @@ private slots:
     void otherWindowsShowTheirCaptionsWhole_data();
     void otherWindowsShowTheirCaptionsWhole();
     void closesByItsCloseButton();
+    void opensAsLargeAsItClosed();
 
 private:
     TitleStrip *strip() const { return m_window->findChild<TitleStrip *>(QStringLiteral("titleStrip")); }
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<testsupport::MutterRemote> m_remote;
     std::unique_ptr<platform::PipeWireStreams> m_screen;
     std::unique_ptr<fMain> m_window;
+    QSize m_closedSize;   // the window's when its close button closed it
 };
 
 void GnomeWindowTest::initTestCase()
@@ -145,14 +147,14 @@ void GnomeWindowTest::resizesByItsEdges_data()
                                              << int(Qt::SizeFDiagCursor);
     QTest::newRow("the right edge") << int(Qt::RightEdge) << QPoint(40, 30) << QSize(40, 0) << QPoint()
                                     << int(Qt::SizeHorCursor);
+    QTest::newRow("inwards, past the smallest size") << bottomRight << QPoint(-300, -300) << QSize() << QPoint()
+                                                     << int(Qt::SizeFDiagCursor);
     QTest::newRow("the bottom edge") << int(Qt::BottomEdge) << QPoint(30, 30) << QSize(0, 30) << QPoint()
                                      << int(Qt::SizeVerCursor);
     QTest::newRow("the left edge") << int(Qt::LeftEdge) << QPoint(-30, 20) << QSize(30, 0) << QPoint(-30, 0)
                                    << int(Qt::SizeHorCursor);
     QTest::newRow("the bottom-left corner") << bottomLeft << QPoint(-20, 30) << QSize(20, 30) << QPoint(-20, 0)
                                             << int(Qt::SizeBDiagCursor);
-    QTest::newRow("inwards, past the smallest size") << bottomRight << QPoint(-300, -300) << QSize() << QPoint()
-                                                     << int(Qt::SizeFDiagCursor);
 }
 
 void GnomeWindowTest::resizesByItsEdges()
@@ -280,7 +282,23 @@ void GnomeWindowTest::closesByItsCloseButton()
     m_remote->movePointer(*at + strip()->buttonRect(TitleStrip::Button::Close).center());
     QTest::qWait(200);
     m_remote->click();
+    m_closedSize = m_window->size();
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 5000);
+}
+
+void GnomeWindowTest::opensAsLargeAsItClosed()
+{
+    // The size the user gave it comes back in the next run, and the compositor keeps it.
+    QVERIFY(m_closedSize.isValid());
+    QVERIFY(m_closedSize != m_window->minimumSize());
+    m_window.reset();
+    m_window = std::make_unique<fMain>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_window->size(), m_closedSize);
+    std::optional<QPoint> shown;
+    QVERIFY(m_remote->waitFor([&] { return (shown = stripOnScreen()).has_value(); }));
+    QCOMPARE(m_window->size(), m_closedSize);
 }
 
 QTEST_MAIN(GnomeWindowTest)
