@@ -119,6 +119,7 @@ private:
     testsupport::LineProcess m_secondFixture;   // the pattern over the second output
     bool m_secondOutput = false;
     testsupport::VirtualPointer m_pointer;
+    testsupport::StandingKeyboard m_keyboard;
     std::unique_ptr<fMain> m_window;
     QPoint m_place = WindowPlace;   // where the compositor shows the window, rounded to whole pixels
 };
@@ -149,6 +150,8 @@ void WaylandWindowTest::initTestCase()
     QGuiApplication::setDesktopFileName(QStringLiteral("specklet"));
     QVERIFY(m_fixture.start(QStringLiteral(SPECKLET_FIXTURE_PATH), {QStringLiteral("--backdrop")}));
     QVERIFY(m_pointer.start(QStringLiteral(SPECKLET_WLPOINTER_PATH), Screen));
+    // The pointer and a keyboard are there before the window, as on a desktop.
+    QVERIFY(m_keyboard.start());
     m_window = std::make_unique<fMain>();
     QCOMPARE(platform::desktop().screenSize(), Screen);
     m_window->show();
@@ -602,8 +605,8 @@ void WaylandWindowTest::keysReachTheLayoutsFarEdges()
     QFETCH(QString, key);
     QFETCH(QPoint, end);
     QVERIFY(addSecondOutput());
-    // The virtual keyboard of the row before has gone, and Qt takes the keyboard focus for gone
-    // with it: the focus goes elsewhere and comes back.
+    // Whatever held the keyboard focus before, the window holds it when the keys come: the focus
+    // goes elsewhere and comes back.
     QVERIFY(testsupport::swaymsg({QStringLiteral("focus"), QStringLiteral("output"), QStringLiteral("HEADLESS-2")}));
     QTRY_VERIFY(!m_window->isActiveWindow());
     QVERIFY(testsupport::swaymsg({QStringLiteral("[pid=%1]").arg(QCoreApplication::applicationPid()),

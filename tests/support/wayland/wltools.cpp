@@ -223,4 +223,40 @@ bool typeKeys(const QStringList &keys)
     return ok;
 }
 
+namespace {
+
+int keyboardsListed()
+{
+    bool ok = false;
+    const QByteArray inputs = runTool(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_inputs")}, &ok);
+    if (!ok)
+        return -1;
+    int keyboards = 0;
+    for (const QJsonValue &input : QJsonDocument::fromJson(inputs).array())
+        keyboards += input.toObject().value(QStringLiteral("type")).toString() == QLatin1String("keyboard");
+    return keyboards;
+}
+
+} // namespace
+
+bool StandingKeyboard::start()
+{
+    const int before = keyboardsListed();
+    if (before < 0)
+        return false;
+    // wtype makes its keyboard first, then waits (a day) before the one key it is given.
+    m_wtype.start(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("86400000"),
+                                            QStringLiteral("-k"), QStringLiteral("Shift_L")});
+    return m_wtype.waitForStarted()
+        && QTest::qWaitFor([&] { return m_wtype.state() == QProcess::Running && keyboardsListed() > before; }, 20000);
+}
+
+StandingKeyboard::~StandingKeyboard()
+{
+    if (m_wtype.state() == QProcess::NotRunning)
+        return;
+    m_wtype.kill();
+    m_wtype.waitForFinished(2000);
+}
+
 } // namespace testsupport

@@ -86,4 +86,19 @@ QImage grimOutput(const QString &name);
 // compositor's virtual keyboard, for the window that has the keyboard focus (wtype).
 bool typeKeys(const QStringList &keys);
 
+// A keyboard that the compositor's seat keeps while this lives (a wtype that waits), as a desktop
+// has one before any program starts. Without one, each typeKeys brings the seat a keyboard and
+// takes it away again: a program asks for its keyboard only once it has heard of the new one, and
+// keys typed before that are lost, and Qt then loses track of which window has the keyboard.
+class StandingKeyboard
+{
+public:
+    // Starts it and waits until the compositor lists it.
+    bool start();
+    ~StandingKeyboard();
+
+private:
+    QProcess m_wtype;
+};
+
 } // namespace testsupport
