@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 // Button values as the preview reports them; in a move they are summed over every button held.
@@ -30,6 +31,7 @@ void fMain::pTemp_MouseDown(std::int16_t Button, std::int16_t Shift, float x, fl
     m_dragging = true;
     // The bounds as the screen is now, as for a key.
     computeBounds();
+    findWhereReleased();
     m_dragCorner = clampToDragClip({m_capture.X1, m_capture.Y1});
     // A screen cast tells the pointer's place a little after the move that took it there, and
     // the press itself may be handled after the next move's place came in; a drag that read it on
@@ -66,6 +68,7 @@ void fMain::pTemp_MouseMove(std::int16_t Button, std::int16_t Shift, float x, fl
         noteRest(x, y);
         return;
     }
+    m_dragMoved = true;
     CursorPos = dragPointer(x, y);
     setBlockCorner(std::int16_t(CursorPos.x), std::int16_t(CursorPos.y));
     CaptureIt();
@@ -76,12 +79,55 @@ void fMain::pTemp_MouseUp(std::int16_t Button, std::int16_t Shift, float x, floa
     Q_UNUSED(Shift); Q_UNUSED(x); Q_UNUSED(y);
     if (Button != LeftButton)
         return;
-    // The block where the last move left it; the pointer is not read again.
+    // The block where the last move left it; the pointer is not read again, but where the
+    // desktop tells where it is only now, the block settles there once it does.
     m_dragging = false;
-    CaptureIt();
+    m_releasedCorner = platform::ScreenPoint{m_capture.X1, m_capture.Y1};
+    platform::desktop().pointerReleased();
+    if (!settleWhereReleased())
+        CaptureIt();
     pTemp->setMousePointer(PictureBox::DefaultPointer);
     // X11 keeps no confinement beyond a grab: ending it frees the pointer over the whole screen.
     platform::desktop().releasePointer();
+}
+
+// Where a client is not told where the pointer is (wlroots), the block follows the pointer's
+// motion from where it was during the drag, which need not be under the pointer; the desktop can
+// tell where the button is let go. The block then settles where a drag on X11 leaves it: its
+// corner at the pointer's hot spot, where a whole block fits. Where the desktop cannot tell, the
+// block stays where the motion took it; a key or a new drag since the release says where it goes
+// instead. A press and release without a move leaves the block, as on X11.
+void fMain::findWhereReleased()
+{
+    m_dragMoved = false;
+    m_releasedAt.reset();
+    m_releasedCorner.reset();
+    ++m_dragNumber;
+    platform::Desktop &desktop = platform::desktop();
+    if (desktop.knowsPointerPosition())
+        return;
+    desktop.findReleasedPointer(this, [this, drag = m_dragNumber](std::optional<platform::ScreenPoint> at) {
+        if (!at || drag != m_dragNumber)
+            return;
+        // The desktop may tell before the toolkit has passed on the release, or even the last
+        // moves before it: kept for the release.
+        m_releasedAt = at;
+        settleWhereReleased();
+    });
+}
+
+bool fMain::settleWhereReleased()
+{
+    if (m_dragging || !m_dragMoved || !m_releasedAt || !m_releasedCorner)
+        return false;
+    const platform::ScreenPoint at = *std::exchange(m_releasedAt, std::nullopt);
+    const platform::ScreenPoint left = *std::exchange(m_releasedCorner, std::nullopt);
+    if (m_capture.X1 != left.x || m_capture.Y1 != left.y)
+        return false;
+    CursorPos = clampToDragClip(at);
+    setBlockCorner(std::int16_t(CursorPos.x), std::int16_t(CursorPos.y));
+    CaptureIt();
+    return true;
 }
 
 // Where the pointer's screen place lags its events, the pointer resting on the preview for a

@@ -289,6 +289,8 @@ private:
     platform::ScreenPoint dragPointer(float x, float y) const;
     QPoint devicePoint(float x, float y) const;
     void noteRest(float x, float y);
+    void findWhereReleased();
+    bool settleWhereReleased();
     platform::ScreenPoint clampToDragClip(platform::ScreenPoint point) const;
 
     fAbout *m_about = nullptr;
@@ -355,4 +357,11 @@ private:
     QString m_whereText;
     QString m_saveFolder;
     QStringList m_storedLensKeys;
+    // Where the desktop is not asked for the pointer's place during a drag: whether the pointer
+    // moved since the press, where the desktop says the button was let go, where the block was
+    // at the release, and which drag the desktop's answer is for (see findWhereReleased).
+    bool m_dragMoved = false;
+    std::optional<platform::ScreenPoint> m_releasedAt;
+    std::optional<platform::ScreenPoint> m_releasedCorner;
+    unsigned m_dragNumber = 0;
 };

@@ -80,6 +80,11 @@ bool Desktop::putScreenImage(QWidget *, QPoint, QSize)
     return false;
 }
 
+bool Desktop::findReleasedPointer(QObject *, std::function<void(std::optional<ScreenPoint>)>)
+{
+    return false;
+}
+
 bool Desktop::grabScreenAreaLater(const QRect &, QObject *, std::function<void(ScreenPixels)>)
 {
     return false;

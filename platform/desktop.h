@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QObject;
 class QWidget;
@@ -148,6 +149,20 @@ public:
     // Whether cursorPos() is the pointer's place on the screen. Where it is not (a Wayland client
     // is not told), a drag can only follow the pointer's motion.
     virtual bool knowsPointerPosition() const { return true; }
+    // Where cursorPos() does not know the pointer's place, finds where the button pressed on one of
+    // the program's windows is let go. Called at the press; `found` runs later on the GUI thread,
+    // from the event loop, while `context` lives, once the desktop tells: with the place of the
+    // release in device pixels (it may come just before the toolkit's own release event), or
+    // with nothing when the desktop did not tell within a short while (a tenth of a second) of
+    // pointerReleased(). A new search replaces one under way, which then calls nothing. Returns
+    // false, calling nothing, where the desktop has no such way. The pointer not held, the place
+    // comes at once.
+    virtual bool findReleasedPointer(QObject *context, std::function<void(std::optional<ScreenPoint>)> found);
+    // The button of the press that began findReleasedPointer was let go. Waits a moment (a few
+    // milliseconds at most) for the desktop to tell where, and calls `found` before it returns
+    // where it did.
+    virtual void pointerReleased() {}
+
     // Whether cursorPos() may still show where the pointer was a move or two ago, as when it comes
     // with the frames of a screen cast after the input events. A drag then takes the screen place
     // of its window once, at the press, and follows the pointer's own events from there.

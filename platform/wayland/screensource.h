@@ -41,6 +41,15 @@ public:
     // The pointer's position in screen device pixels, where the source knows it.
     virtual std::optional<QPoint> pointerPos() const { return std::nullopt; }
 
+    // Finds where the pointer is let go, as Desktop::findReleasedPointer does; `found` runs on the
+    // GUI thread, from the event loop. False, calling nothing, where the source has no way to.
+    virtual bool findReleasedPointer(std::function<void(std::optional<QPoint>)> found)
+    {
+        Q_UNUSED(found);
+        return false;
+    }
+    virtual void pointerReleased() {}
+
     // Calls `changed` on the GUI thread whenever something inside `area` may have changed since the
     // last grab; false where the source cannot tell (the caller then grabs on every tick).
     virtual bool watchArea(const QRect &area, std::function<void()> changed)

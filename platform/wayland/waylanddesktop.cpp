@@ -210,6 +210,24 @@ bool WaylandDesktop::knowsPointerPosition() const
     return m_source && m_source->pointerPos().has_value();
 }
 
+bool WaylandDesktop::findReleasedPointer(QObject *context, std::function<void(std::optional<ScreenPoint>)> found)
+{
+    if (!m_source || !context || !found)
+        return false;
+    return m_source->findReleasedPointer([context = QPointer<QObject>(context), found = std::move(found)](
+                                       std::optional<QPoint> at) {
+        if (!context)
+            return;
+        found(at ? std::optional<ScreenPoint>(ScreenPoint{at->x(), at->y()}) : std::nullopt);
+    });
+}
+
+void WaylandDesktop::pointerReleased()
+{
+    if (m_source)
+        m_source->pointerReleased();
+}
+
 bool WaylandDesktop::confinePointer(QWidget *, const EdgeRect &, const QImage &, QPoint)
 {
     // A client may confine the pointer only to its own surface, which would stop a drag at the

@@ -39,6 +39,8 @@ public:
     bool watchArea(const QRect &area, std::function<void()> changed) override;
     ScreenPoint cursorPos() const override;
     bool knowsPointerPosition() const override;
+    bool findReleasedPointer(QObject *context, std::function<void(std::optional<ScreenPoint>)> found) override;
+    void pointerReleased() override;
     bool pointerPositionLags() const override { return true; }
     bool knowsWindowPlacement() const override { return false; }
     bool toolkitDrawsTitleBars() const override;

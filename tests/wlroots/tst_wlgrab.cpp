@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +47,27 @@ QByteArray standardErrorOf(const std::function<void()> &run)
     return file.readAll();
 }
 
+// What a test shows for a pointer not found: a place that no layout has.
+constexpr QPoint NotFound(-1000, -1000);
+
+// Asks `source` where the pointer is let go (or is, when nothing holds it), runs `meanwhile`, says
+// the pointer is let go, and waits for the answer: the place, or nothing when the source gave up.
+// False when it has no way to ask or never answered.
+bool findPointer(platform::WlrScreencopy &source, std::optional<QPoint> *found,
+                 const std::function<bool()> &meanwhile = [] { return true; })
+{
+    bool answered = false;
+    if (!source.findReleasedPointer([&](std::optional<QPoint> at) {
+            answered = true;
+            *found = at;
+        }))
+        return false;
+    if (!meanwhile())
+        return false;
+    source.pointerReleased();
+    return QTest::qWaitFor([&] { return answered; }, 5000);
+}
+
 } // namespace
 
 class WaylandGrabTest : public QObject
@@ -60,6 +83,9 @@ private slots:
     void fractionalScaleReadsTheScreensOwnPixels_data();
     void fractionalScaleReadsTheScreensOwnPixels();
     void watchedAreaSaysWhenItChanges();
+    void findsThePointer_data();
+    void findsThePointer();
+    void aPointerHeldElsewhereIsFoundWhereLetGo();
     void laysOutEveryOutput();
     void withoutACompositorReadsBlack();
     void whatTheCompositorWillNotDoReadsBlack_data();
@@ -240,6 +266,93 @@ void WaylandGrabTest::watchedAreaSaysWhenItChanges()
     QVERIFY(!source.watchArea(QRect(), [&calls] { ++calls; }));
 }
 
+void WaylandGrabTest::findsThePointer_data()
+{
+    // The pointer at a logical place of the layout; the device pixel under it, the output's own
+    // scale times the place, cut down.
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QSize>("layout");
+    QTest::addColumn<QList<QPoint>>("places");
+    QTest::addColumn<QList<QPoint>>("device");
+    const QList<QPoint> unscaled = {{0, 0}, {301, 207}, {1023, 767}};
+    QTest::newRow("scale 1") << "scale" << "1" << QSize(1024, 768) << unscaled << unscaled;
+    QTest::newRow("scale 2") << "scale" << "2" << QSize(512, 384) << QList<QPoint>{{0, 0}, {151, 103}, {511, 383}}
+                             << QList<QPoint>{{0, 0}, {302, 206}, {1022, 766}};
+    // The logical size is cut to whole pixels (682 x 512 at 1.5, 819 x 614 at 1.25): the pointer's
+    // device pixel follows the compositor's own scale, not the rounded size's.
+    QTest::newRow("scale 1.5") << "scale" << "1.5" << QSize(682, 512)
+                               << QList<QPoint>{{1, 1}, {333, 341}, {681, 511}}
+                               << QList<QPoint>{{1, 1}, {499, 511}, {1021, 766}};
+    QTest::newRow("scale 1.25") << "scale" << "1.25" << QSize(819, 614)
+                                << QList<QPoint>{{3, 3}, {401, 211}, {818, 613}}
+                                << QList<QPoint>{{3, 3}, {501, 263}, {1022, 766}};
+    QTest::newRow("turned 90") << "transform" << "90" << QSize(768, 1024)
+                               << QList<QPoint>{{0, 0}, {700, 900}} << QList<QPoint>{{0, 0}, {700, 900}};
+}
+
+void WaylandGrabTest::findsThePointer()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, value);
+    QFETCH(QSize, layout);
+    QFETCH(QList<QPoint>, places);
+    QFETCH(QList<QPoint>, device);
+    const QString normal = setting == QLatin1String("scale") ? QStringLiteral("1") : QStringLiteral("normal");
+    QVERIFY(testsupport::swaymsg({QStringLiteral("output"), QStringLiteral("HEADLESS-1"), setting, value}));
+    const auto restore = qScopeGuard([&] {
+        testsupport::swaymsg({QStringLiteral("output"), QStringLiteral("HEADLESS-1"), setting, normal});
+    });
+    platform::WlrScreencopy source;
+    QVERIFY(source.isUsable());
+    testsupport::VirtualPointer pointer;
+    QVERIFY(pointer.start(QStringLiteral(SPECKLET_WLPOINTER_PATH), layout));
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        QVERIFY(pointer.moveTo(places[i]));
+        // A pointer that nothing holds is found at once, and found again where it went since.
+        std::optional<QPoint> found;
+        QVERIFY(findPointer(source, &found));
+        QCOMPARE(found.value_or(NotFound), device[i]);
+    }
+}
+
+void WaylandGrabTest::aPointerHeldElsewhereIsFoundWhereLetGo()
+{
+    // While a button held on another client's window keeps the pointer there, the compositor
+    // tells nothing; once it is let go, it tells at once where, though the pointer moves on.
+    platform::WlrScreencopy source;
+    QVERIFY(source.isUsable());
+    testsupport::VirtualPointer pointer;
+    QVERIFY(pointer.start(QStringLiteral(SPECKLET_WLPOINTER_PATH), {1024, 768}));
+    QVERIFY(pointer.moveTo({400, 300}));
+    QVERIFY(pointer.press());
+    std::optional<QPoint> found;
+    bool told = false;
+    QVERIFY(source.findReleasedPointer([&](std::optional<QPoint> at) {
+        told = true;
+        found = at;
+    }));
+    QVERIFY(pointer.moveBy({20, 10}));
+    QVERIFY(pointer.moveBy({-35, 7}));
+    QTest::qWait(50);
+    QVERIFY(!told);
+    QVERIFY(pointer.release());
+    QVERIFY(pointer.moveBy({100, 100}));
+    source.pointerReleased();
+    QTRY_VERIFY(told);
+    QCOMPARE(found.value_or(NotFound), QPoint(385, 317));
+
+    // Asked only once the button is held and let go, where it cannot tell at the release: the
+    // search gives up within its bound and answers nothing, its overlay gone by then.
+    QVERIFY(pointer.press());
+    found = QPoint(0, 0);
+    QVERIFY(findPointer(source, &found));
+    QCOMPARE(found.value_or(NotFound), NotFound);
+    QVERIFY(pointer.release());
+    QVERIFY(findPointer(source, &found));
+    QCOMPARE(found.value_or(NotFound), QPoint(485, 417));
+}
+
 void WaylandGrabTest::laysOutEveryOutput()
 {
     // A second output right of the first in the layout, at scale 2: it starts where the first
@@ -272,6 +385,20 @@ void WaylandGrabTest::laysOutEveryOutput()
     for (int y = 0; y < corner.height(); ++y) {
         for (int x = 0; x < corner.width(); ++x)
             QCOMPARE(corner.pixel(x, y), x < 8 && y < 8 ? background : qRgb(0, 0, 0));
+    }
+    // The pointer on the second output (160 x 120 logical pixels at scale 2, at 1024 in the
+    // layout) is found on its device pixels, which start where the first output's end.
+    {
+        testsupport::VirtualPointer pointer;
+        QVERIFY(pointer.start(QStringLiteral(SPECKLET_WLPOINTER_PATH), {1024 + 160, 768}));
+        for (const auto &[place, device] : {std::pair{QPoint(1100, 50), QPoint(1024 + 152, 100)},
+                                            std::pair{QPoint(1183, 119), QPoint(1024 + 318, 238)},
+                                            std::pair{QPoint(1023, 700), QPoint(1023, 700)}}) {
+            QVERIFY(pointer.moveTo(place));
+            std::optional<QPoint> found;
+            QVERIFY(findPointer(source, &found));
+            QCOMPARE(found.value_or(NotFound), device);
+        }
     }
 
     // Moved below the first, it is read where it now is: right under it.
@@ -348,6 +475,9 @@ void WaylandGrabTest::whatTheCompositorWillNotDoReadsBlack()
     QCOMPARE(stderrText.count('\n'), 1);
     QVERIFY2(stderrText.contains(said.toUtf8()), stderrText.constData());
     QCOMPARE(compositor.refused(), refusals);
+    // Without the layer shell the pointer cannot be found: no search starts, nothing is called.
+    QVERIFY(!source.findReleasedPointer([](std::optional<QPoint>) { QFAIL("a search that cannot start answered"); }));
+    QTest::qWait(0);
     // Nothing the compositor said was taken for a reason to drop the connection.
     QCOMPARE(source.isUsable(), usable);
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Real runs of the program on a sway of the test's own, since each case ends the compositor under
-// the program: a Wayland session that logs out (SIGTERM) or whose compositor crashes (SIGKILL).
-// What the user changed in the run is kept, as when an X server goes away.
+// Real runs of the program on a sway of the test's own: a Wayland session that logs out (SIGTERM)
+// or whose compositor crashes (SIGKILL), where what the user changed in the run is kept, as when an
+// X server goes away; and drags from the preview on outputs of other scales and layouts, where the
+// block lands where the pointer is let go.
 #include "fmain.h"
 #include "storeprobe.h"
 #include "tools.h"
@@ -20,6 +21,8 @@ class WaylandSessionRunsTest : public QObject
 private slots:
     void endedCompositorKeepsTheSettings_data();
     void endedCompositorKeepsTheSettings();
+    void dragLandsWhereThePointerIsLetGo_data();
+    void dragLandsWhereThePointerIsLetGo();
 };
 
 namespace {
@@ -53,6 +56,27 @@ private:
     QByteArray m_display;
     QByteArray m_ipc;
 };
+
+// A drag from `from` by `motion`, at the pace of a hand rather than a program: a few moves a
+// twentieth of a second apart, and as long after the release before anything else. The program
+// answers the press and the release within a millisecond or two, far sooner than a hand moves on;
+// what comes sooner (a click within that moment of the release) can go to the overlay that finds
+// where the pointer was let go, not to the window under it.
+bool dragAtAHandsPace(testsupport::VirtualPointer &pointer, QPoint from, QPoint motion)
+{
+    if (!pointer.moveTo(from) || !pointer.press())
+        return false;
+    for (int step = 1; step <= 4; ++step) {
+        QTest::qWait(50);
+        if (!pointer.moveTo(from + motion * step / 4))
+            return false;
+    }
+    QTest::qWait(50);
+    if (!pointer.release())
+        return false;
+    QTest::qWait(50);
+    return true;
+}
 
 } // namespace
 
@@ -110,13 +134,9 @@ void WaylandSessionRunsTest::endedCompositorKeepsTheSettings()
     testsupport::runTool(QStringLiteral("wl-copy"), {QStringLiteral("--clear")}, &cleared);
     QVERIFY(cleared);
     QVERIFY(QTest::qWaitFor([&] { return !copied(); }, Patience));
-    // A drag from the preview moves the block as far as the pointer went; the click after it
+    // A drag from the preview: the block lands where the pointer is let go. The click after it
     // copies again, and once that can be pasted the program has taken the drag too.
-    QVERIFY(pointer.moveTo(client + PreviewMiddle));
-    QVERIFY(pointer.press());
-    for (int step = 0; step < 4; ++step)
-        QVERIFY(pointer.moveBy({5, 3}));
-    QVERIFY(pointer.release());
+    QVERIFY(dragAtAHandsPace(pointer, client + PreviewMiddle, {20, 12}));
     QVERIFY(pointer.click(client + ViewMiddle));
     QVERIFY(QTest::qWaitFor(copied, Patience));
 
@@ -129,11 +149,114 @@ void WaylandSessionRunsTest::endedCompositorKeepsTheSettings()
              errors.constData());
     const QMap<QString, QString> saved = storeprobe::readStore(config.path());
     QCOMPARE(saved.size(), 12);
-    QCOMPARE(saved.value("X1"), QStringLiteral("120"));
-    QCOMPARE(saved.value("Y1"), QStringLiteral("62"));
-    QCOMPARE(saved.value("X2"), QStringLiteral("151"));
-    QCOMPARE(saved.value("Y2"), QStringLiteral("93"));
+    const QPoint released = client + PreviewMiddle + QPoint(20, 12);
+    QCOMPARE(saved.value("X1"), QString::number(released.x()));
+    QCOMPARE(saved.value("Y1"), QString::number(released.y()));
+    QCOMPARE(saved.value("X2"), QString::number(released.x() + 31));
+    QCOMPARE(saved.value("Y2"), QString::number(released.y() + 31));
 }
+
+void WaylandSessionRunsTest::dragLandsWhereThePointerIsLetGo_data()
+{
+    // The outputs (a sway configuration, and commands once it runs), the layout's size in logical
+    // pixels, where the window is put, the pointer's motion from the preview's middle, and the
+    // block's corner the run stores: the device pixel under the pointer where it was let go.
+    QTest::addColumn<QByteArray>("outputs");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QSize>("layout");
+    QTest::addColumn<QPoint>("window");
+    QTest::addColumn<QPoint>("motion");
+    QTest::addColumn<QPoint>("corner");
+    const QByteArray one = "output HEADLESS-1 mode --custom 1024x768@60Hz position 0 0";
+    // From (774, 436).
+    QTest::newRow("scale 1, ending left of and above the window")
+        << one << QStringList() << QSize(1024, 768) << WindowPlace << QPoint(-300, -200) << QPoint(474, 236);
+    QTest::newRow("scale 1, ending right of and below the window")
+        << one << QStringList() << QSize(1024, 768) << WindowPlace << QPoint(150, 250) << QPoint(924, 686);
+    // From (234, 136) to (434, 286).
+    QTest::newRow("scale 2") << one + " scale 2" << QStringList() << QSize(512, 384) << QPoint(100, 100)
+                             << QPoint(200, 150) << QPoint(868, 572);
+    // From (334, 186) to (84, 386); the drag itself moves by Qt's scale (2) there, the block lands
+    // on the output's own (1.5).
+    QTest::newRow("scale 1.5") << one + " scale 1.5" << QStringList() << QSize(682, 512) << QPoint(200, 150)
+                               << QPoint(-250, 200) << QPoint(126, 579);
+    // From (774, 436) on the first output to (1174, 136): (150, 136) on the second, whose device
+    // pixels start at 1024.
+    QTest::newRow("two outputs, ending on the second at scale 2")
+        << one
+        << QStringList{QStringLiteral("create_output"),
+                       QStringLiteral("-- output HEADLESS-2 mode --custom 640x480@60Hz position 1024 0 scale 2")}
+        << QSize(1024 + 320, 768) << WindowPlace << QPoint(400, -300) << QPoint(1024 + 300, 272);
+}
+
+void WaylandSessionRunsTest::dragLandsWhereThePointerIsLetGo()
+{
+    QFETCH(QByteArray, outputs);
+    QFETCH(QStringList, commands);
+    QFETCH(QSize, layout);
+    QFETCH(QPoint, window);
+    QFETCH(QPoint, motion);
+    QFETCH(QPoint, corner);
+    testsupport::Sway sway;
+    QVERIFY(sway.start(outputs + "\ndefault_border none\ndefault_floating_border none\n"
+                                 "focus_follows_mouse no\nxwayland disable\n"
+                                 "for_window [app_id=\"^specklet$\"] move position "
+                       + QByteArray::number(window.x()) + ' ' + QByteArray::number(window.y()) + '\n'));
+    const ToolsOn tools(sway);
+    for (const QString &command : commands)
+        QVERIFY(testsupport::swaymsg(command.split(QLatin1Char(' '))));
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    storeprobe::writeStore("[Settings]\nX1=100\nY1=50\nX2=131\nY2=81\n", config.path());
+
+    // The pointer is there before the program starts, as a user's is.
+    testsupport::VirtualPointer pointer;
+    QVERIFY(pointer.start(QStringLiteral(SPECKLET_WLPOINTER_PATH), layout));
+
+    // As a user starts it: default settings but for the block's place.
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Qt's Wayland plugin (6.4) keeps what was put on the clipboard to the end of the process; at
+    // the ordinary exit the leak checker would report it. The X11 tests check the copies for leaks.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")).replace(QStringLiteral("detect_leaks=1"), QStringLiteral("detect_leaks=0")));
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), sway.socket());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(QStringLiteral(SPECKLET_APP_PATH), {});
+    QVERIFY(run.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        run.kill();
+        run.waitForFinished();
+    });
+    QRect shown;
+    QVERIFY(QTest::qWaitFor([&] {
+        shown = testsupport::swayWindows(QStringLiteral("specklet")).value(0);
+        return shown.topLeft() == window;
+    }, Patience));
+    const QPoint client = shown.topLeft() + QPoint(0, shown.height() - fMain::ClientSize.height());
+
+    // The program takes input once a click on the view copies its readout.
+    const auto copied = [] { return !testsupport::wlPaste(QStringLiteral("text/plain;charset=utf-8")).isEmpty(); };
+    QVERIFY(QTest::qWaitFor([&] { return pointer.click(client + ViewMiddle) && QTest::qWaitFor(copied, 5000); }, Patience));
+    bool cleared = false;
+    testsupport::runTool(QStringLiteral("wl-copy"), {QStringLiteral("--clear")}, &cleared);
+    QVERIFY(cleared);
+    QVERIFY(QTest::qWaitFor([&] { return !copied(); }, Patience));
+
+    QVERIFY(dragAtAHandsPace(pointer, client + PreviewMiddle, motion));
+    // Taken in once the click after it can be pasted; then the compositor closes the window.
+    QVERIFY(pointer.click(client + ViewMiddle));
+    QVERIFY(QTest::qWaitFor(copied, Patience));
+    QVERIFY(testsupport::swaymsg({QStringLiteral("[pid=%1]").arg(run.processId()), QStringLiteral("kill")}));
+    QVERIFY(run.waitForFinished(Patience));
+    QCOMPARE(run.exitCode(), 0);
+    const QMap<QString, QString> saved = storeprobe::readStore(config.path());
+    QCOMPARE(QPoint(saved.value("X1").toInt(), saved.value("Y1").toInt()), corner);
+}
+
 
 QTEST_GUILESS_MAIN(WaylandSessionRunsTest)
 #include "tst_wlsession_runs.moc"

@@ -9,6 +9,7 @@
 #include "label.h"
 #include "pattern.h"
 #include "picturebox.h"
+#include "tools.h"
 #include "wltools.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,6 +73,7 @@ private slots:
     void dragPicksTheBlock();
     void dragFromAWindowAtAHalfPixel_data();
     void dragFromAWindowAtAHalfPixel();
+    void aClickRightAfterADragReachesTheWindowUnderIt();
     void keepsWhatWaylandCannotDo();
     // With a second output beside the first, at scale 2 (it stays to the end).
     void dragCarriesTheBlockOntoTheOtherOutput_data();
@@ -377,11 +381,18 @@ void WaylandWindowTest::dragPicksTheBlock_data()
     QTest::addColumn<QPoint>("start");
     QTest::addColumn<QPoint>("motion");
     QTest::addColumn<QPoint>("picked");
-    // The compositor tells a client only how far the pointer went: the block moves as far.
+    // The compositor tells a client only how far the pointer went: during the drag the block
+    // moves as far (at release it settles under the pointer, see drag()).
     QTest::newRow("down and right") << QPoint(300, 300) << QPoint(150, 100) << QPoint(450, 400);
     QTest::newRow("up and left") << QPoint(300, 300) << QPoint(-120, -77) << QPoint(180, 223);
     QTest::newRow("stops at the last block") << QPoint(900, 700) << QPoint(200, 200) << QPoint(992, 736);
     QTest::newRow("stops at the top-left") << QPoint(100, 100) << QPoint(-200, -200) << QPoint(0, 0);
+    // Over the window's own labels, left of the preview: the block shows them.
+    QTest::newRow("ending inside the window") << QPoint(300, 300) << QPoint(-123, -15) << QPoint(177, 285);
+    // The pointer stops at the screen's corner, 250 and 332 pixels on from the press at (773, 435):
+    // the block settles where a whole block fits.
+    QTest::newRow("ending at the screen's bottom-right corner") << QPoint(100, 100) << QPoint(400, 400)
+                                                                 << QPoint(350, 432);
     QTest::newRow("press and release") << QPoint(300, 300) << QPoint(0, 0) << QPoint(300, 300);
 }
 
@@ -398,7 +409,8 @@ void WaylandWindowTest::drag(const QPoint &start, const QPoint &motion, const QP
     setCorner(start.x(), start.y());
     m_window->CaptureIt();
     auto *pTemp = control<PictureBox>("pTemp");
-    QVERIFY(m_pointer.moveTo(onScreen(pTemp, pTemp->rect().center())));
+    const QPoint pressed = onScreen(pTemp, pTemp->rect().center());
+    QVERIFY(m_pointer.moveTo(pressed));
     QVERIFY(m_pointer.press());
     QTRY_COMPARE(pTemp->cursor().shape(), Qt::BitmapCursor);   // the frame shows during the drag
     // Beyond the window the moves keep coming, to the preview that took the press.
@@ -409,8 +421,75 @@ void WaylandWindowTest::drag(const QPoint &start, const QPoint &motion, const QP
     QCOMPARE(control<Label>("lTopLeft")->caption(), QStringLiteral("%1, %2").arg(picked.x()).arg(picked.y()));
     QVERIFY(m_pointer.release());
     QTRY_COMPARE(pTemp->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(corner(), picked);
-    QTRY_COMPARE(preview(), expectedPattern(QRect(picked, QSize(32, 32))));
+    // Let go, the block settles where a drag on X11 leaves it: its corner under the pointer (which
+    // the compositor keeps on the screen), where a whole block fits. A press and release without a
+    // move leaves it where it was.
+    const QPoint pointer(std::clamp(pressed.x() + motion.x(), 0, Screen.width() - 1),
+                         std::clamp(pressed.y() + motion.y(), 0, Screen.height() - 1));
+    const QPoint settled = motion.isNull() ? picked
+                                           : QPoint(std::min(pointer.x(), Screen.width() - 32),
+                                                    std::min(pointer.y(), Screen.height() - 32));
+    QTRY_COMPARE(corner(), settled);
+    QCOMPARE(control<Label>("lTopLeft")->caption(), QStringLiteral("%1, %2").arg(settled.x()).arg(settled.y()));
+    // And there it stays.
+    QTest::qWait(150);
+    QCOMPARE(corner(), settled);
+    // The compositor draws the pointer into what is read: away from the block, Copy Icon pastes
+    // what the screen shows there, as the compositor's own screenshot has it.
+    init();
+    m_window->CaptureIt();
+    m_window->mnuCopy_Click();
+    const QRect block(settled, QSize(32, 32));
+    const QImage expected = testsupport::grimShot(block);
+    QCOMPARE(expected.size(), block.size());
+    if (!block.intersects(QRect(m_place, m_window->frameGeometry().size())))
+        QCOMPARE(expected, expectedPattern(block));
+    QImage pasted;
+    QTRY_VERIFY((pasted = QImage::fromData(testsupport::wlPaste(QStringLiteral("image/png")), "PNG"),
+                 !pasted.isNull() && pasted.convertToFormat(QImage::Format_RGB32) == expected));
+}
+
+void WaylandWindowTest::aClickRightAfterADragReachesTheWindowUnderIt()
+{
+    // What finds the pointer at the release is gone before the next click: one at once after the
+    // block settled, with the pointer where it was let go, reaches the window under it (not
+    // nothing, as it would if the compositor were left with no window under the pointer).
+    auto *pTemp = control<PictureBox>("pTemp");
+    auto *pView = control<PictureBox>("pView");
+    QTRY_VERIFY(m_window->isActiveWindow());
+    setCorner(200, 200);
+    m_window->CaptureIt();
+    bool cleared = false;
+    testsupport::runTool(QStringLiteral("wl-copy"), {QStringLiteral("--clear")}, &cleared);
+    QVERIFY(cleared);
+    // Ending over the zoomed view: the click copies its readout, as another program pastes it.
+    const QPoint pressed = onScreen(pTemp, pTemp->rect().center());
+    const QPoint overView = onScreen(pView, pView->rect().center());
+    const auto readout = [this] { return m_window->colourValue()[std::size_t(m_window->colourState())]; };
+    QVERIFY(m_pointer.moveTo(overView));
+    QTRY_VERIFY(!readout().isEmpty());
+    QVERIFY(m_pointer.moveTo(pressed));
+    QVERIFY(m_pointer.press());
+    QVERIFY(m_pointer.moveBy(overView - pressed));
+    QVERIFY(m_pointer.release());
+    // The block settles once the program knows where the pointer was let go; the click follows at
+    // once, the pointer not moved.
+    QTRY_COMPARE(corner(), overView);
+    QVERIFY(m_pointer.press() && m_pointer.release());
+    QTRY_COMPARE(QString::fromUtf8(testsupport::wlPaste(QStringLiteral("text/plain;charset=utf-8"))), readout());
+
+    // Ending over another program's window (the pattern behind): the click there gives that window
+    // the keyboard, which this one loses.
+    const QPoint outside(300, 200);
+    QVERIFY(m_pointer.moveTo(pressed));
+    QVERIFY(m_pointer.press());
+    QVERIFY(m_pointer.moveBy(outside - pressed));
+    QVERIFY(m_pointer.release());
+    QTRY_COMPARE(corner(), outside);
+    QVERIFY(m_pointer.press() && m_pointer.release());
+    QTRY_VERIFY(!m_window->isActiveWindow());
+    QVERIFY(m_pointer.click(onScreen(control<Label>("lHeightWidth"), QPoint(4, 4))));
+    QTRY_VERIFY(m_window->isActiveWindow());
 }
 
 void WaylandWindowTest::dragFromAWindowAtAHalfPixel_data()

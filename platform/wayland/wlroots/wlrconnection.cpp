@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "wlrconnection.h"
 
+#include "wlrseat.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -37,6 +39,15 @@ void WlrConnection::onGlobal(void *data, wl_registry *registry, std::uint32_t na
             output->describeWith(self->m_xdgOutputs.get());
     } else if (is(wl_output_interface)) {
         self->m_outputs.append(WlrOutput::bind(registry, name, version, self->m_xdgOutputs.get()));
+    } else if (is(wl_compositor_interface)) {
+        self->m_compositor.reset(static_cast<wl_compositor *>(
+            wl_registry_bind(registry, name, &wl_compositor_interface, std::min<std::uint32_t>(version, 4))));
+    } else if (is(zwlr_layer_shell_v1_interface)) {
+        self->m_layerShell.reset(static_cast<zwlr_layer_shell_v1 *>(
+            wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, std::min<std::uint32_t>(version, 4))));
+    } else if (is(wl_seat_interface) && !self->m_seat) {
+        // The first seat: the one whose pointer the user moves where there is only one.
+        self->m_seat = WlrSeat::bind(registry, name, version);
     }
 }
 
@@ -44,7 +55,11 @@ void WlrConnection::onGlobalRemove(void *data, wl_registry *, std::uint32_t name
 {
     auto *self = static_cast<WlrConnection *>(data);
     self->m_outputs.removeIf([name](const auto &output) { return output->name == name; });
+    if (self->m_seat && self->m_seat->name() == name)
+        self->m_seat.reset();
 }
+
+WlrConnection::~WlrConnection() = default;
 
 WlrConnection::WlrConnection(const QByteArray &socket)
     : m_display(wl_display_connect(socket.isEmpty() ? nullptr : socket.constData()))

@@ -15,6 +15,8 @@
 
 namespace platform {
 
+class WlrSeat;
+
 // A Wayland connection of the screencopy reader's own, so that a read never waits behind Qt's event
 // queue (and needs nothing private of Qt's): the globals it needs, the outputs as they come and go,
 // and what went wrong, told once.
@@ -24,6 +26,7 @@ public:
     // Connects to `socket`, or to the compositor the environment names when it is empty, and takes
     // in the globals and what each output says of itself.
     explicit WlrConnection(const QByteArray &socket);
+    ~WlrConnection();
     WlrConnection(const WlrConnection &) = delete;
     WlrConnection &operator=(const WlrConnection &) = delete;
 
@@ -36,6 +39,10 @@ public:
     zwlr_screencopy_manager_v1 *screencopy() const { return m_screencopy.get(); }
     std::uint32_t screencopyVersion() const { return m_screencopyVersion; }
     const QList<std::shared_ptr<WlrOutput>> &outputs() const { return m_outputs; }
+    // What finding the pointer takes (wlrpointerfinder.h); null where the compositor offers none.
+    wl_compositor *compositor() const { return m_compositor.get(); }
+    zwlr_layer_shell_v1 *layerShell() const { return m_layerShell.get(); }
+    WlrSeat *seat() const { return m_seat.get(); }
 
     // Takes in whatever the compositor has said meanwhile (outputs come and go) without waiting;
     // false once the connection is gone.
@@ -54,7 +61,7 @@ private:
                          std::uint32_t version);
     static void onGlobalRemove(void *data, wl_registry *registry, std::uint32_t name);
 
-    // In the order they go: the outputs first, the connection last.
+    // They go from the last to the first: the seat and the outputs first, the connection last.
     WlDisplay m_display;
     WlRegistry m_registry;
     WlShm m_shm;
@@ -62,6 +69,9 @@ private:
     std::uint32_t m_screencopyVersion = 0;
     XdgOutputManager m_xdgOutputs;
     QList<std::shared_ptr<WlrOutput>> m_outputs;
+    WlCompositor m_compositor;
+    LayerShell m_layerShell;
+    std::unique_ptr<WlrSeat> m_seat;
 
     QString m_problem;
     BlackScreenNotice m_notice{BlackScreenNotice::Extent::Part};

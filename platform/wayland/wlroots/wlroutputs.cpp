@@ -77,6 +77,33 @@ double WlrOutput::factor() const
     return logical.width() > 0 && width > 0 ? double(width) / logical.width() : 1.0;
 }
 
+double WlrOutput::scale() const
+{
+    const QSize size = deviceSize();
+    if (logical.isEmpty() || size.isEmpty())
+        return 1.0;
+    const double low = std::max(double(size.width()) / (logical.width() + 1),
+                                double(size.height()) / (logical.height() + 1));
+    const double high = std::min(double(size.width()) / logical.width(), double(size.height()) / logical.height());
+    if (low >= high)
+        return factor();
+    // Denominators up to 120 hold every scale a user sets by hand (eighths, tenths, 1.33).
+    for (int q = 1; q <= 120; ++q) {
+        const double p = std::floor(high * q + 1e-9);
+        if (p / q > low)
+            return p / q;
+    }
+    return high;
+}
+
+QPoint WlrOutput::devicePoint(QPointF at) const
+{
+    const double s = scale();
+    const QSize size = deviceSize();
+    return QPoint(std::clamp(int(std::floor(at.x() * s)), 0, std::max(0, size.width() - 1)),
+                  std::clamp(int(std::floor(at.y() * s)), 0, std::max(0, size.height() - 1)));
+}
+
 namespace {
 
 // Where each of a row of spans starts in device pixels: `start` and `length` in the layout,

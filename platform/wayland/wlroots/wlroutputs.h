@@ -4,6 +4,7 @@
 #include "wlrhandles.h"
 
 #include <QList>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 
@@ -36,6 +37,14 @@ struct WlrOutput
 
     // Device pixels per logical pixel: above 1 on a scaled output.
     double factor() const;
+    // The compositor's own scale, as near as the sizes tell it: the logical size is the device
+    // size divided by the scale and cut to a whole number, which at a fractional scale makes
+    // factor() a little too large (1024 / 682 at 1.5); the scale is the simplest fraction within
+    // what both sides allow (3/2 there). factor() where the sides disagree.
+    double scale() const;
+    // The device pixel of the output (from its own corner, as the layout shows it) that holds the
+    // logical place `at` on it.
+    QPoint devicePoint(QPointF at) const;
     QSize deviceSize() const { return swapsSides(transform) ? mode.transposed() : mode; }
 };
 

@@ -4,6 +4,7 @@
 #include "wlrchangewatch.h"
 #include "wlrconnection.h"
 #include "wlrcopy.h"
+#include "wlrpointerfinder.h"
 #include "wlrread.h"
 #include "wlrshmbuffer.h"
 
@@ -19,6 +20,11 @@ WlrScreencopy::WlrScreencopy(const QByteArray &socket)
 {
     m_expiry.setSingleShot(true);
     QObject::connect(&m_expiry, &QTimer::timeout, &m_context, [this] { serviceEvents(); });
+    m_searchExpiry.setSingleShot(true);
+    QObject::connect(&m_searchExpiry, &QTimer::timeout, &m_context, [this] {
+        m_connection->dispatchPending();
+        serviceEvents();
+    });
 }
 
 WlrScreencopy::~WlrScreencopy() = default;
@@ -126,6 +132,7 @@ void WlrScreencopy::serviceEvents()
         m_deliveryPosted = true;
         QMetaObject::invokeMethod(&m_context, [this] { deliver(); }, Qt::QueuedConnection);
     }
+    serviceSearch();
     // The oldest read still waiting gives up at its deadline, if no event comes first.
     for (const auto &read : m_reads) {
         if (!read->isFinished()) {
@@ -134,6 +141,65 @@ void WlrScreencopy::serviceEvents()
         }
     }
     m_expiry.stop();
+}
+
+bool WlrScreencopy::findReleasedPointer(std::function<void(std::optional<QPoint>)> found)
+{
+    if (!found || !takeEvents() || !WlrPointerFinder::canFind(*m_connection))
+        return false;
+    if (!m_finder)
+        m_finder = std::make_unique<WlrPointerFinder>(*m_connection);
+    m_pointerFound = nullptr;
+    if (!m_finder->start())
+        return false;
+    m_pointerFound = std::move(found);
+    listen();
+    serviceEvents();
+    return true;
+}
+
+void WlrScreencopy::pointerReleased()
+{
+    if (!m_finder || !m_pointerFound)
+        return;
+    m_finder->released();
+    // The compositor tells at the release itself: the answer is here already or comes within a
+    // millisecond (on headless sway), and waiting that long spares a read of the block where the
+    // motion took it before the one where it settles.
+    constexpr int ReleaseWaitMs = 5;
+    const QDeadlineTimer soon(ReleaseWaitMs);
+    m_connection->dispatchPending();
+    while (!m_finder->advance() && m_connection->waitForEvents(soon)) {
+    }
+    serviceSearch(true);
+    serviceEvents();
+}
+
+void WlrScreencopy::serviceSearch(bool callNow)
+{
+    if (!m_pointerFound)
+        return;
+    if (!m_finder->advance()) {
+        if (m_finder->deadline().isForever())
+            m_searchExpiry.stop();
+        else
+            m_searchExpiry.start(std::max<int>(1, int(m_finder->deadline().remainingTime())));
+        return;
+    }
+    m_searchExpiry.stop();
+    std::optional<QPoint> at;
+    if (const auto &found = m_finder->result()) {
+        m_bounds = layOut(m_connection->outputs());
+        at = found->output->device.topLeft() - m_bounds.topLeft() + found->output->devicePoint(found->at);
+    }
+    std::function<void(std::optional<QPoint>)> found = std::move(m_pointerFound);
+    m_pointerFound = nullptr;
+    if (callNow) {
+        found(at);
+        return;
+    }
+    // Called back from the event loop, never from inside a grab that took the events in.
+    QMetaObject::invokeMethod(&m_context, [found = std::move(found), at] { found(at); }, Qt::QueuedConnection);
 }
 
 void WlrScreencopy::deliver()

@@ -20,6 +20,7 @@ namespace platform {
 class ShmBuffer;
 class WlrChangeWatch;
 class WlrConnection;
+class WlrPointerFinder;
 struct WlrOutput;
 
 // Reads the screen through the wlroots screencopy protocol, on a Wayland connection of its own
@@ -53,6 +54,10 @@ public:
     QString pointerWatchUnavailable() const override;
     // Sway, the wlroots compositor most run, tiles every window whose size is not fixed.
     bool tilesGrowableWindows() const override { return true; }
+    // Through an overlay shown from the press to the release (wlrpointerfinder.h), where the
+    // compositor offers the layer shell.
+    bool findReleasedPointer(std::function<void(std::optional<QPoint>)> found) override;
+    void pointerReleased() override;
 
 private:
     // Takes in the compositor's events as the socket brings them, from the event loop.
@@ -62,6 +67,8 @@ private:
     // Calls back every finished read at the front, in the order they were asked for.
     void deliver();
     bool takeEvents();
+    // Answers a search for the pointer once it is over: from the event loop, or at once.
+    void serviceSearch(bool callNow = false);
 
     // In the order they go: the reads, the watch and the buffers before the connection they live on.
     std::unique_ptr<WlrConnection> m_connection;
@@ -70,6 +77,9 @@ private:
     std::list<std::unique_ptr<WlrRead>> m_reads;   // asked for by grabLater, oldest first
     std::unique_ptr<QSocketNotifier> m_notifier;   // the connection, read as events come
     std::unique_ptr<WlrChangeWatch> m_watch;
+    std::unique_ptr<WlrPointerFinder> m_finder;
+    std::function<void(std::optional<QPoint>)> m_pointerFound;   // the search under way
+    QTimer m_searchExpiry;                 // ends a search that nothing answers
     QTimer m_expiry;                       // gives up on copies the compositor does not complete
     QObject m_context;                     // what the calls back wait in, dropped with the reader
     bool m_deliveryPosted = false;

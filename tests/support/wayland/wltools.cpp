@@ -200,6 +200,14 @@ bool swaymsg(const QStringList &arguments)
     return ok;
 }
 
+QImage grimShot(const QRect &area)
+{
+    const QString geometry =
+        QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+    const QByteArray png = runTool(QStringLiteral("grim"), {QStringLiteral("-g"), geometry, QStringLiteral("-")});
+    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
 QByteArray wlPaste(const QString &type)
 {
     return runTool(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline"), QStringLiteral("--type"), type});

@@ -75,6 +75,9 @@ QList<QRect> swayWindows(const QString &appId);
 // Runs swaymsg with `arguments`; false when it fails.
 bool swaymsg(const QStringList &arguments);
 
+// What the compositor shows in `area` (layout pixels at scale 1), as grim copies it; RGB32.
+QImage grimShot(const QRect &area);
+
 // The clipboard's content of MIME type `type`, as another program reads it (wl-paste).
 QByteArray wlPaste(const QString &type);
 
