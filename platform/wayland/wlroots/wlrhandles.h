@@ -45,6 +45,7 @@ struct WaylandDeleter
     void operator()(wl_compositor *compositor) const { wl_compositor_destroy(compositor); }
     void operator()(wl_surface *surface) const { wl_surface_destroy(surface); }
     void operator()(wl_region *region) const { wl_region_destroy(region); }
+    void operator()(wl_callback *callback) const { wl_callback_destroy(callback); }
     // A seat bound at version 5 or later is released, which tells the compositor; a pointer from
     // version 3 on.
     void operator()(wl_seat *seat) const
@@ -87,6 +88,7 @@ using ScreencopyFrame = WaylandHandle<zwlr_screencopy_frame_v1>;
 using WlCompositor = WaylandHandle<wl_compositor>;
 using WlSurface = WaylandHandle<wl_surface>;
 using WlRegion = WaylandHandle<wl_region>;
+using WlCallback = WaylandHandle<wl_callback>;
 using WlSeat = WaylandHandle<wl_seat>;
 using WlPointer = WaylandHandle<wl_pointer>;
 using LayerShell = WaylandHandle<zwlr_layer_shell_v1>;

@@ -43,6 +43,8 @@ bool WlrPointerFinder::start()
 {
     hide();
     m_result.reset();
+    m_gone.reset();
+    m_goneConfirmed = false;
     m_searching = false;
     if (!canFind(m_connection))
         return false;
@@ -125,6 +127,16 @@ void WlrPointerFinder::entered(wl_surface *surface, QPointF at)
         // Gone at once, from inside the dispatch that brought the enter: the next click goes to
         // the window under the pointer.
         hide();
+        if (m_result && !m_gone) {
+            static const wl_callback_listener listener = {
+                [](void *data, wl_callback *, std::uint32_t) {
+                    static_cast<WlrPointerFinder *>(data)->m_goneConfirmed = true;
+                },
+            };
+            m_gone.reset(wl_display_sync(m_connection.display()));
+            wl_callback_add_listener(m_gone.get(), &listener, this);
+            wl_display_flush(m_connection.display());
+        }
         return;
     }
 }
@@ -135,7 +147,11 @@ bool WlrPointerFinder::advance()
         return true;
     const bool refused = std::all_of(m_overlays.cbegin(), m_overlays.cend(),
                                      [](const auto &overlay) { return overlay->closed; });
-    if (m_result || refused || m_deadline.hasExpired()) {
+    // The place is told once the compositor has taken the overlay away; should that answer not
+    // come in time, it is told all the same.
+    const bool told = m_result && (m_goneConfirmed || m_deadline.hasExpired());
+    const bool givenUp = !m_result && (refused || m_deadline.hasExpired());
+    if (told || givenUp) {
         hide();
         m_searching = false;
         return true;

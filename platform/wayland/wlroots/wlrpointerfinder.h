@@ -78,6 +78,11 @@ private:
     WlrConnection &m_connection;
     std::list<std::unique_ptr<Overlay>> m_overlays;
     std::optional<Found> m_result;
+    // Asked for once the overlay is gone: its answer says the compositor has taken the overlay
+    // away, and only then is the place told, so that whatever follows the answer (a click) finds
+    // the window under the pointer.
+    WlCallback m_gone;
+    bool m_goneConfirmed = false;
     QDeadlineTimer m_deadline;
     bool m_searching = false;
 };
