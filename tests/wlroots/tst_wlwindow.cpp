@@ -655,13 +655,22 @@ void WaylandWindowTest::dragCarriesTheBlockOntoTheOtherOutput()
     setCorner(start.x(), start.y());
     m_window->CaptureIt();
     auto *pTemp = control<PictureBox>("pTemp");
-    QVERIFY(m_pointer.moveTo(onScreen(pTemp, pTemp->rect().center())));
+    QPoint pointer = onScreen(pTemp, pTemp->rect().center());
+    QVERIFY(m_pointer.moveTo(pointer));
     QVERIFY(m_pointer.press());
     QTRY_COMPARE(pTemp->cursor().shape(), Qt::BitmapCursor);
-    for (const QPoint &move : moves)
+    for (const QPoint &move : moves) {
         QVERIFY(m_pointer.moveBy(move));
+        pointer += move;
+    }
     QVERIFY(m_pointer.release());
     QTRY_COMPARE(pTemp->cursor().shape(), Qt::ArrowCursor);
+    // Let go, the block settles with its corner under the pointer: on the second output (at 1024
+    // in the layout) two device pixels to a logical one.
+    const QPoint settled = pointer.x() >= SecondOutput.left()
+        ? QPoint(SecondOutput.left() + (pointer.x() - SecondOutput.left()) * 2, pointer.y() * 2)
+        : pointer;
+    QTRY_COMPARE(corner(), settled);
     QVERIFY2(output.contains(QRect(corner(), QSize(32, 32))),
              qPrintable(QStringLiteral("the block ended at %1, %2").arg(corner().x()).arg(corner().y())));
     checkBlockAsTheScreenShowsIt();
