@@ -252,8 +252,10 @@ bool StandingKeyboard::start()
     const int before = keyboardsListed();
     if (before < 0)
         return false;
-    // wtype makes its keyboard first, then waits (a day) before the one key it is given.
-    m_wtype.start(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("86400000"),
+    // wtype makes its keyboard first, then waits before the one key it is given: longer than a test
+    // program may run (ctest ends one after 10 minutes), short enough that one left behind by a
+    // test that crashed does not wait for long.
+    m_wtype.start(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("900000"),
                                             QStringLiteral("-k"), QStringLiteral("Shift_L")});
     return m_wtype.waitForStarted()
         && QTest::qWaitFor([&] { return m_wtype.state() == QProcess::Running && keyboardsListed() > before; }, 20000);
