@@ -19,7 +19,12 @@ WlrScreencopy::WlrScreencopy(const QByteArray &socket)
     : m_connection(std::make_unique<WlrConnection>(socket))
 {
     m_expiry.setSingleShot(true);
-    QObject::connect(&m_expiry, &QTimer::timeout, &m_context, [this] { serviceEvents(); });
+    // A read gives up at its deadline only on what the socket has not brought by then: the answer
+    // may be waiting in it, unread, when the timer comes first on a busy GUI thread.
+    QObject::connect(&m_expiry, &QTimer::timeout, &m_context, [this] {
+        m_connection->dispatchPending();
+        serviceEvents();
+    });
     m_searchExpiry.setSingleShot(true);
     QObject::connect(&m_searchExpiry, &QTimer::timeout, &m_context, [this] {
         m_connection->dispatchPending();
