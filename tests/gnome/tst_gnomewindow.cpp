@@ -14,7 +14,9 @@
 #include "palettewindow.h"
 #include "pattern.h"
 #include "pipewirestream.h"
+#include "portalsource.h"
 #include "titlestrip.h"
+#include "waylanddesktop.h"
 
 #include <QAction>
 #include <QDir>
@@ -58,13 +60,12 @@ private:
         std::optional<QPoint> found;
         const QImage drawn = drawnStrip();
         (void)m_remote->waitFor([&] {
-            return (found = testsupport::findIn(m_screen->read(Monitor).convertToFormat(QImage::Format_RGB32), drawn)).has_value();
+            return (found = testsupport::findIn(m_remote->screen().convertToFormat(QImage::Format_RGB32), drawn)).has_value();
         });
         return found;
     }
 
     std::unique_ptr<testsupport::MutterRemote> m_remote;
-    std::unique_ptr<platform::PipeWireStreams> m_screen;
     std::unique_ptr<fMain> m_window;
     QSize m_closedSize;   // the window's when its close button closed it
 };
@@ -74,15 +75,17 @@ void GnomeWindowTest::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
     m_remote = std::make_unique<testsupport::MutterRemote>();
     QVERIFY2(m_remote->start(), qPrintable(m_remote->error()));
-    QVERIFY(m_remote->waitForNode());
-    m_screen = std::make_unique<platform::PipeWireStreams>();
-    QString error;
-    QVERIFY2(m_screen->start(-1, {{m_remote->node(), {}, Monitor.size()}}, &error), qPrintable(error));
+    QVERIFY2(m_remote->watchScreen(), qPrintable(m_remote->error()));
     m_window = std::make_unique<fMain>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    // The window's first grab asks to share the screen; this test looks only at the window.
-    m_remote->answerScreenShareDialog(false);
+    // Where the window's first grab has asked to share the screen, the dialog is cancelled: this
+    // test looks only at the window.
+    auto *desktop = dynamic_cast<platform::WaylandDesktop *>(&platform::desktop());
+    QVERIFY(desktop);
+    auto *portal = dynamic_cast<platform::PortalScreenSource *>(desktop->source());
+    if (portal && portal->state() == platform::PortalScreenSource::State::Asking)
+        QVERIFY(m_remote->answerScreenShareDialog(false));
 }
 
 void GnomeWindowTest::drawsItsOwnTitleBar()
@@ -264,10 +267,10 @@ void GnomeWindowTest::otherWindowsShowTheirCaptionsWhole()
     const QImage drawn = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
     std::optional<QPoint> at;
     (void)m_remote->waitFor([&] {
-        return (at = testsupport::findIn(m_screen->read(Monitor).convertToFormat(QImage::Format_RGB32), drawn)).has_value();
+        return (at = testsupport::findIn(m_remote->screen().convertToFormat(QImage::Format_RGB32), drawn)).has_value();
     });
     QDir().mkpath(QStringLiteral("shots"));
-    m_screen->read(Monitor).save(QStringLiteral("shots/tst_gnomewindow-%1.png").arg(QString(which).replace(u' ', u'-')));
+    m_remote->screen().save(QStringLiteral("shots/tst_gnomewindow-%1.png").arg(QString(which).replace(u' ', u'-')));
     QVERIFY2(at, "the screen does not show the window's title bar as drawn");
     m_remote->movePointer(*at + strip->buttonRect(TitleStrip::Button::Close).center());
     QTest::qWait(200);

@@ -80,6 +80,7 @@ void PortalMonitorsTest::initTestCase()
     QCOMPARE(QGuiApplication::screens().size(), 2);
     m_remote = std::make_unique<testsupport::MutterRemote>();
     QVERIFY2(m_remote->start(), qPrintable(m_remote->error()));
+    QVERIFY2(m_remote->watchScreen(), qPrintable(m_remote->error()));
     QVERIFY(m_left.showAndWait());
     // Mutter opens a window on the monitor under the pointer, which only relative motion takes
     // beyond the monitor that the remote session's stream shows.
@@ -95,7 +96,7 @@ void PortalMonitorsTest::initTestCase()
     QTest::qWait(300);
     m_source = std::make_unique<PortalScreenSource>();
     m_source->grab(QRect(0, 0, 32, 32));
-    m_remote->answerScreenShareDialog(true, 2);
+    QVERIFY(m_remote->answerScreenShareDialog(true, 2));
     QTRY_COMPARE_WITH_TIMEOUT(m_source->state(), State::Running, 10000);
     QCOMPARE(m_source->screenGeometry(), Left | Right);
 }

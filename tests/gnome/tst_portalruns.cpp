@@ -79,7 +79,6 @@ private:
 
     std::unique_ptr<testsupport::ScreenPattern> m_pattern;
     std::unique_ptr<testsupport::MutterRemote> m_remote;
-    std::unique_ptr<platform::PipeWireStreams> m_screen;
     QTemporaryDir m_config;
     QProcess m_program;
     QString m_token; // the last answer the dialog gave
@@ -91,14 +90,12 @@ void PortalRunsTest::initTestCase()
     QVERIFY(m_pattern->showAndWait());
     m_remote = std::make_unique<testsupport::MutterRemote>();
     QVERIFY2(m_remote->start(), qPrintable(m_remote->error()));
-    QVERIFY(m_remote->waitForNode());
-    m_screen = std::make_unique<platform::PipeWireStreams>();
-    QString error;
-    QVERIFY2(m_screen->start(-1, {{m_remote->node(), {}, Monitor.size()}}, &error), qPrintable(error));
-    // The first frame of the pattern can take well over ten seconds when mutter renders in software
-    // on a machine busy with other suites (seen once in the sanitizer build); it is a wait, not a sleep.
+    QVERIFY2(m_remote->watchScreen(), qPrintable(m_remote->error()));
+    // The first frame with the pattern: beside the whole sanitizer suite it came within 0.2 to
+    // 0.8 s (frames before it can still show the desktop behind the window); the bound is for a
+    // machine far slower than that, not a sleep.
     QVERIFY(m_remote->waitFor(
-        [this] { return m_screen->read(Monitor) == testsupport::patternOnScreen(Monitor, Monitor.size()); }, 30000));
+        [this] { return m_remote->screen() == testsupport::patternOnScreen(Monitor, Monitor.size()); }, 30000));
     QVERIFY(m_config.isValid());
 }
 
@@ -139,7 +136,7 @@ bool PortalRunsTest::closeProgram()
 
 bool PortalRunsTest::viewShownNow() const
 {
-    return findView(m_screen->read(Monitor), testsupport::patternImage({Corner, QSize(32, 32)})).has_value();
+    return findView(m_remote->screen(), testsupport::patternImage({Corner, QSize(32, 32)})).has_value();
 }
 
 bool PortalRunsTest::viewShown()
@@ -149,7 +146,7 @@ bool PortalRunsTest::viewShown()
     // What the screen showed instead, to look at.
     QDir().mkpath(QStringLiteral("shots"));
     const QString name = QString::fromLatin1(QTest::currentDataTag() ? QTest::currentDataTag() : QTest::currentTestFunction());
-    m_screen->read(Monitor).save(QStringLiteral("shots/tst_portalruns-%1.png").arg(QString(name).replace(u' ', u'-').remove(u',')));
+    m_remote->screen().save(QStringLiteral("shots/tst_portalruns-%1.png").arg(QString(name).replace(u' ', u'-').remove(u',')));
     return false;
 }
 
@@ -173,7 +170,7 @@ void PortalRunsTest::runShowsTheBlock()
     // A block picked, as an earlier run on X11 would leave it.
     startProgram(picked(autoRefresh, firstRun ? QString() : m_token));
     if (firstRun)
-        m_remote->answerScreenShareDialog(true);
+        QVERIFY(m_remote->answerScreenShareDialog(true));
     // Nobody answers a dialog on a next run: the view shows the block all the same.
     QVERIFY2(viewShown(), "the zoomed view never showed the block");
 
@@ -194,7 +191,7 @@ void PortalRunsTest::refusedTokenAsksOnceMore()
     // A token the portal never handed out (edited by hand, or left by another program's version):
     // "Restore token is not a valid UUID string". The dialog comes once, as on a first run.
     startProgram(picked(false, QStringLiteral("not-a-token")));
-    m_remote->answerScreenShareDialog(true);
+    QVERIFY(m_remote->answerScreenShareDialog(true));
     QVERIFY2(viewShown(), "the zoomed view never showed the block after the dialog");
     QVERIFY(closeProgram());
     const QString errors = QString::fromLocal8Bit(m_program.readAllStandardError());
@@ -212,7 +209,7 @@ void PortalRunsTest::refusedRunKeepsGoing()
 {
     // A store without the key: the dialog comes, and is cancelled.
     startProgram(picked(true, QString()));
-    m_remote->answerScreenShareDialog(false);
+    QVERIFY(m_remote->answerScreenShareDialog(false));
     // Auto refresh keeps grabbing the same block a hundred times a second: no new dialog, one line
     // on standard error, and the program goes on.
     QTest::qWait(2000);

@@ -66,6 +66,7 @@ void PortalSourceTest::initTestCase()
     QVERIFY(m_window->showAndWait());
     m_remote = std::make_unique<testsupport::MutterRemote>();
     QVERIFY2(m_remote->start(), qPrintable(m_remote->error()));
+    QVERIFY2(m_remote->watchScreen(), qPrintable(m_remote->error()));
 }
 
 void PortalSourceTest::firstRunAsksOnce()
@@ -76,7 +77,7 @@ void PortalSourceTest::firstRunAsksOnce()
     QCOMPARE(m_source->grab(Block), black(Block));
     QCOMPARE(m_source->state(), State::Asking);
     QCOMPARE(m_source->grab(Block), black(Block));
-    m_remote->answerScreenShareDialog(true);
+    QVERIFY(m_remote->answerScreenShareDialog(true));
     QTRY_COMPARE_WITH_TIMEOUT(m_source->state(), State::Running, 10000);
     QCOMPARE(states.count(), 2); // asked once, not once a grab
     m_token = m_source->restoreToken();
@@ -170,7 +171,7 @@ void PortalSourceTest::staleTokenAsksAgain()
     source.setRestoreToken(QStringLiteral("0f9c4d2e-0000-4000-8000-000000000000"));
     source.grab(Block);
     QCOMPARE(source.state(), State::Asking);
-    m_remote->answerScreenShareDialog(true);
+    QVERIFY(m_remote->answerScreenShareDialog(true));
     QTRY_COMPARE_WITH_TIMEOUT(source.state(), State::Running, 10000);
     QVERIFY(!source.restoreToken().isEmpty());
     MUTTER_TRY_COMPARE(*m_remote, source.grab(Block), expected(Block));
@@ -181,7 +182,7 @@ void PortalSourceTest::refusedIsNotAskedInALoop()
     PortalScreenSource source;
     QSignalSpy states(&source, &PortalScreenSource::stateChanged);
     source.grab(Block);
-    m_remote->answerScreenShareDialog(false);
+    QVERIFY(m_remote->answerScreenShareDialog(false));
     QTRY_COMPARE_WITH_TIMEOUT(source.state(), State::Failed, 10000);
     QCOMPARE(source.failure(), QStringLiteral("the screen share was refused"));
     QVERIFY(source.restoreToken().isEmpty());
@@ -195,7 +196,7 @@ void PortalSourceTest::refusedIsNotAskedInALoop()
     QCOMPARE(source.state(), State::Asking);
     source.grab(Block.translated(2, 0));
     QCOMPARE(states.count(), 3);
-    m_remote->answerScreenShareDialog(false);
+    QVERIFY(m_remote->answerScreenShareDialog(false));
     QTRY_COMPARE_WITH_TIMEOUT(source.state(), State::Failed, 10000);
 }
 
@@ -206,9 +207,11 @@ void PortalSourceTest::pipeWireDies()
     PortalScreenSource source;
     source.setRestoreToken(m_token);
     source.grab(Block);
-    QTest::qWait(1500);
-    if (source.state() == State::Asking)
-        m_remote->answerScreenShareDialog(true);
+    // The kept answer may be taken, or the dialog come again: whichever the portal does, which
+    // takes a while on a busy machine.
+    QVERIFY(m_remote->waitFor([&] { return source.state() == State::Running || m_remote->screenShareDialogShown(); }, 30000));
+    if (source.state() != State::Running)
+        QVERIFY(m_remote->answerScreenShareDialog(true));
     QTRY_COMPARE_WITH_TIMEOUT(source.state(), State::Running, 10000);
     MUTTER_TRY_COMPARE(*m_remote, source.grab(Block), expected(Block));
     QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);

@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "mutterremote.h"
 
+#include "pipewirestream.h"
+
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QVariantMap>
+
+#include <algorithm>
 
 namespace testsupport {
 
@@ -99,30 +105,102 @@ bool MutterRemote::waitForNode()
     return QTest::qWaitFor([this] { return m_node != 0; }, 10000);
 }
 
+bool MutterRemote::watchScreen()
+{
+    if (!waitForNode()) {
+        m_error = QStringLiteral("mutter announced no stream");
+        return false;
+    }
+    m_screen = std::make_unique<platform::PipeWireStreams>();
+    return m_screen->start(-1, {{m_node, {}, QSize(1024, 768)}}, &m_error);
+}
+
+QImage MutterRemote::screen()
+{
+    return m_screen ? m_screen->read(QRect(0, 0, 1024, 768)) : QImage();
+}
+
 void MutterRemote::onStreamAdded(quint32 node)
 {
     m_node = node;
 }
 
-void MutterRemote::answerScreenShareDialog(bool share, int monitors)
+namespace {
+
+// The dialog as GNOME 43 draws it in the middle of a 1024 x 768 monitor: its light body, one
+// white row a monitor below another, and the Share button in the title bar, pale until a monitor
+// is picked. The test pattern behind it has none of these colours at these places.
+constexpr QRgb DialogBody = 0xfffafafa;
+constexpr QRgb ListRow = 0xffffffff;
+constexpr QPoint InBody(262, 300);
+constexpr QPoint InShareButton(700, 262);
+QPoint inRow(int monitor)
 {
-    QTest::qWait(1500);
-    // Each monitor's entry lies below the one before; then Share. Or Cancel.
-    QList<QPoint> clicks;
-    if (share) {
-        for (int i = 0; i < monitors; ++i)
-            clicks.append(QPoint(342, 410 + 55 * i));
-        clicks.append(QPoint(724, 256));
-    } else {
-        clicks.append(QPoint(302, 256));
+    return {700, 410 + 55 * monitor};
+}
+
+bool dialogShown(const QImage &screen, int monitors)
+{
+    if (screen.isNull() || screen.pixel(InBody) != DialogBody)
+        return false;
+    for (int i = 0; i < monitors; ++i) {
+        if (screen.pixel(inRow(i)) != ListRow)
+            return false;
     }
-    for (const QPoint at : clicks) {
+    return true;
+}
+
+// On a busy machine the portal takes seconds to show its dialog and to take a click.
+constexpr int DialogPatience = 30000;
+
+} // namespace
+
+bool MutterRemote::screenShareDialogShown(int monitors)
+{
+    return dialogShown(screen(), monitors);
+}
+
+bool MutterRemote::answerScreenShareDialog(bool share, int monitors)
+{
+    if (!m_screen) {
+        qWarning("answerScreenShareDialog: the screen is not watched (watchScreen())");
+        return false;
+    }
+    if (!waitFor([&] { return dialogShown(screen(), std::max(monitors, 1)); }, DialogPatience)) {
+        // What the screen showed instead, to look at.
+        QDir().mkpath(QStringLiteral("shots"));
+        const QString shot = QStringLiteral("shots/%1-no-dialog.png").arg(QCoreApplication::applicationName());
+        screen().save(shot);
+        qWarning("no Screen Share dialog came (the screen: %s)", qPrintable(shot));
+        return false;
+    }
+    // Each click comes after the pointer has rested on its target, as a hand's would.
+    const auto clickAt = [this](QPoint at) {
         movePointer(at);
         QTest::qWait(300);
         click();
-        QTest::qWait(300);
+    };
+    if (share) {
+        const QRgb unpicked = screen().pixel(InShareButton);
+        // Each monitor's entry lies below the one before; then Share, once it can be pressed.
+        for (int i = 0; i < monitors; ++i) {
+            clickAt(QPoint(342, 410 + 55 * i));
+            QTest::qWait(300);
+        }
+        if (!waitFor([&] { return screen().pixel(InShareButton) != unpicked; }, DialogPatience)) {
+            qWarning("the Screen Share dialog took no monitor");
+            return false;
+        }
+        clickAt(QPoint(724, 256));
+    } else {
+        clickAt(QPoint(302, 256));
     }
     movePointer(QPoint(1000, 700));
+    if (!waitFor([&] { return !dialogShown(screen(), 0); }, DialogPatience)) {
+        qWarning("the Screen Share dialog stayed");
+        return false;
+    }
+    return true;
 }
 
 bool MutterRemote::waitFor(const std::function<bool()> &done, int timeoutMs)

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+namespace platform {
+class PipeWireStreams;
+}
 
 namespace testsupport {
 
@@ -29,6 +35,13 @@ public:
     quint32 node() const { return m_node; }
     // Waits for the node; false when none came.
     bool waitForNode();
+    // Reads the stream of the primary monitor (1024 x 768) from now on, which answering the
+    // dialog needs; a test that reads the stream itself reads it through streams(). False, with
+    // the reason in error(), when it cannot.
+    bool watchScreen();
+    // The primary monitor as the newest frame shows it (black before the first; needs watchScreen()).
+    QImage screen();
+    platform::PipeWireStreams &streams() { return *m_screen; }
 
     // Moves the pointer to (x, y) on the monitor; clicks the left button where it is.
     void movePointer(QPoint to);
@@ -44,9 +57,13 @@ public:
     void key(quint32 keysym);
 
     // Answers GNOME's "Screen Share" dialog, which the portal shows in the middle of the
-    // 1024 x 768 monitor a moment after it was asked: picks the first `monitors` monitors of its
-    // list and shares them, or cancels. The pointer then rests in a corner, away from every window.
-    void answerScreenShareDialog(bool share, int monitors = 1);
+    // 1024 x 768 monitor some while after it was asked (seconds on a busy machine): waits until
+    // the stream shows it with its list, picks the first `monitors` monitors of the list and
+    // shares them, or cancels, and waits until it has gone. The pointer then rests in a corner,
+    // away from every window. False when no dialog came, or it did not take the answer.
+    bool answerScreenShareDialog(bool share, int monitors = 1);
+    // Whether the stream shows the dialog now, with at least `monitors` monitors in its list.
+    bool screenShareDialogShown(int monitors = 1);
 
     // Waits until `done` holds. Mutter 43 can keep back the last frame of a quick run of changes
     // until the screen changes again, so now and then the pointer twitches by a pixel and comes
@@ -62,6 +79,7 @@ private:
     QString m_castSession;
     QString m_stream;
     quint32 m_node = 0;
+    std::unique_ptr<platform::PipeWireStreams> m_screen;
     QPoint m_pointer{1000, 700};
 };
 
