@@ -17,6 +17,15 @@
 namespace {
 // Button values as the preview reports them; in a move they are summed over every button held.
 constexpr std::int16_t LeftButton = 1;
+// How often, and how many times, the place a screen cast tells of the pointer is looked at while
+// it may still be catching up with the pointer: the place must hold from one look to the next.
+constexpr int CastLookMs = 100;
+constexpr int CastLooks = 30;
+// After a drop the pointer soon goes on: the cast is looked at more often then.
+constexpr int DropLookMs = 40;
+constexpr int DropLooks = 75;
+// The points kept of the pointer's way over the preview, and of the places the cast told meanwhile.
+constexpr qsizetype HoverPoints = 8;
 } // namespace
 
 void fMain::pTemp_MouseDown(std::int16_t Button, std::int16_t Shift, float x, float y)
@@ -37,18 +46,30 @@ void fMain::pTemp_MouseDown(std::int16_t Button, std::int16_t Shift, float x, fl
     // the press itself may be handled after the next move's place came in; a drag that read it on
     // every move would land where the pointer was a move before or after. The preview's place on
     // the screen holds for the whole drag: it comes from the pointer at rest on the preview before
-    // the press, else from the place the cast tells at the press.
+    // the press, else from the place the cast tells at the press (or at the first move, where it
+    // had told none yet). That one may be a move or more behind: the drop is put right once the
+    // cast has caught up (settleDrop).
     m_dragOrigin.reset();
+    m_dragTrail.clear();
+    m_dragCasts.clear();
     const platform::Desktop &desktop = platform::desktop();
     if (desktop.pointerPositionLags()) {
         if (m_restTimer)
             m_restTimer->stop();
+        if (m_settleTimer)
+            m_settleTimer->stop();
         const QPoint inPreview = devicePoint(x, y);
         if (m_restOrigin && inPreview == m_restPoint) {
             m_dragOrigin = m_restOrigin;
-        } else if (desktop.knowsPointerPosition()) {
-            const platform::ScreenPoint at = desktop.cursorPos();
-            m_dragOrigin = QPoint(at.x - inPreview.x(), at.y - inPreview.y());
+        } else {
+            m_dragTrail.append(inPreview);
+            noteDragCast();
+            if (const std::optional<QPoint> origin = originFromHover()) {
+                m_dragOrigin = origin;
+            } else if (desktop.knowsPointerPosition()) {
+                const platform::ScreenPoint at = desktop.cursorPos();
+                m_dragOrigin = QPoint(at.x - inPreview.x(), at.y - inPreview.y());
+            }
         }
     }
     pTemp->setMousePointer(PictureBox::CustomPointer);
@@ -69,18 +90,73 @@ void fMain::pTemp_MouseMove(std::int16_t Button, std::int16_t Shift, float x, fl
         return;
     }
     m_dragMoved = true;
+    if (!m_dragTrail.isEmpty()) {
+        m_dragTrail.append(devicePoint(x, y));
+        noteDragCast();
+        // The cast's place came only after the press: from then on it is where the pointer is.
+        if (!m_dragOrigin && platform::desktop().knowsPointerPosition()) {
+            const platform::ScreenPoint at = platform::desktop().cursorPos();
+            m_dragOrigin = QPoint(at.x - m_dragTrail.constLast().x(), at.y - m_dragTrail.constLast().y());
+        }
+    }
     CursorPos = dragPointer(x, y);
     setBlockCorner(std::int16_t(CursorPos.x), std::int16_t(CursorPos.y));
     CaptureIt();
 }
 
+// Where the places the cast told while the pointer came over the preview say the preview lies:
+// the one place that puts two of them or more on the pointer's own points there. A single place
+// may be a move behind or ahead of the pointer.
+std::optional<QPoint> fMain::originFromHover() const
+{
+    std::optional<QPoint> best;
+    int bestVotes = 1;
+    bool tie = false;
+    for (const QPoint told : m_hoverCasts) {
+        for (const QPoint at : m_hoverTrail) {
+            const QPoint origin = told - at;
+            const int votes = int(std::count_if(m_hoverCasts.cbegin(), m_hoverCasts.cend(), [&](QPoint other) {
+                return m_hoverTrail.contains(other - origin);
+            }));
+            if (votes > bestVotes) {
+                best = origin;
+                bestVotes = votes;
+                tie = false;
+            } else if (votes == bestVotes && best && origin != *best) {
+                tie = true;
+            }
+        }
+    }
+    return tie ? std::nullopt : best;
+}
+
+// The cast's place now, kept once for each place it told during a drag that did not start from a rest.
+void fMain::noteDragCast()
+{
+    const platform::Desktop &desktop = platform::desktop();
+    if (!desktop.knowsPointerPosition())
+        return;
+    const platform::ScreenPoint at = desktop.cursorPos();
+    const QPoint place(at.x, at.y);
+    if (m_dragCasts.isEmpty() || m_dragCasts.constLast() != place)
+        m_dragCasts.append(place);
+    // A long drag keeps its latest stretch, which is where the drop is looked for.
+    constexpr qsizetype DragPoints = 1024;
+    if (m_dragTrail.size() > DragPoints)
+        m_dragTrail.remove(0, m_dragTrail.size() - DragPoints);
+    if (m_dragCasts.size() > DragPoints)
+        m_dragCasts.remove(0, m_dragCasts.size() - DragPoints);
+}
+
 void fMain::pTemp_MouseUp(std::int16_t Button, std::int16_t Shift, float x, float y)
 {
-    Q_UNUSED(Shift); Q_UNUSED(x); Q_UNUSED(y);
+    Q_UNUSED(Shift);
     if (Button != LeftButton)
         return;
     // The block where the last move left it; the pointer is not read again, but where the
-    // desktop tells where it is only now, the block settles there once it does.
+    // desktop tells where it is only now, the block settles there once it does, and where the
+    // place came from a cast that may have been behind, the cast is looked at again once it has
+    // caught up (settleDrop).
     m_dragging = false;
     m_releasedCorner = platform::ScreenPoint{m_capture.X1, m_capture.Y1};
     platform::desktop().pointerReleased();
@@ -89,6 +165,11 @@ void fMain::pTemp_MouseUp(std::int16_t Button, std::int16_t Shift, float x, floa
     pTemp->setMousePointer(PictureBox::DefaultPointer);
     // X11 keeps no confinement beyond a grab: ending it frees the pointer over the whole screen.
     platform::desktop().releasePointer();
+    if (!m_dragTrail.isEmpty()) {
+        m_dragTrail.append(devicePoint(x, y));
+        noteDragCast();
+        settleDrop();
+    }
 }
 
 // Where a client is not told where the pointer is (wlroots), the block follows the pointer's
@@ -130,28 +211,110 @@ bool fMain::settleWhereReleased()
     return true;
 }
 
-// Where the pointer's screen place lags its events, the pointer resting on the preview for a
-// moment (no move for RestMs) gives the preview's place on the screen: by then the cast has told
-// where the pointer is, and no other move has come since.
+// After a drag that began without the pointer at rest on the preview, and so took the preview's
+// place on the screen from a cast that may have been a move or more behind the pointer (or had
+// told no place at all yet): once the cast's place holds still, the pointer has come to rest where
+// it was let go, unless it went on; the drop point then gives the preview's true place. It is
+// taken only when a place the cast told during the drag lies on the drag's own path from there,
+// which a pointer that went on elsewhere would not give.
+void fMain::settleDrop()
+{
+    if (!m_settleTimer) {
+        m_settleTimer = new QTimer(this);
+        m_settleTimer->setSingleShot(true);
+        m_settleTimer->setInterval(DropLookMs);
+        connect(m_settleTimer, &QTimer::timeout, this, [this] {
+            const platform::Desktop &desktop = platform::desktop();
+            // A key or another drag since has the last word.
+            if (m_dragging || m_dragTrail.isEmpty() || m_capture.X1 != m_dropCorner.x || m_capture.Y1 != m_dropCorner.y)
+                return;
+            std::optional<QPoint> cast;
+            if (desktop.knowsPointerPosition())
+                cast = QPoint(desktop.cursorPos().x, desktop.cursorPos().y);
+            if (!cast || cast != m_settleCast) {
+                m_settleCast = cast;
+                if (++m_settleLooks < DropLooks)
+                    m_settleTimer->start();
+                return;
+            }
+            const QPoint drop = m_dragTrail.constLast();
+            const QPoint origin = *cast - drop;
+            const bool onPath = std::any_of(m_dragCasts.cbegin(), m_dragCasts.cend(), [&](QPoint told) {
+                return told != *cast && m_dragTrail.contains(told - origin);
+            });
+            if (!onPath)
+                return;
+            const platform::ScreenPoint corner = clampToDragClip({cast->x(), cast->y()});
+            if (corner.x == m_capture.X1 && corner.y == m_capture.Y1)
+                return;
+            CursorPos = corner;
+            setBlockCorner(std::int16_t(corner.x), std::int16_t(corner.y));
+            CaptureIt();
+        });
+    }
+    m_dropCorner = {m_capture.X1, m_capture.Y1};
+    m_settleLooks = 0;
+    m_settleCast.reset();
+    m_settleTimer->start();
+}
+
+// Where the pointer's screen place lags its events, the pointer resting on the preview gives the
+// preview's place on the screen: once no move has come for a look (CastLookMs) and the place the
+// cast tells has held from one look to the next, the cast has caught up with the pointer. A busy
+// machine can deliver the cast's places well after the moves, and one look alone then took the
+// place of a move before.
 void fMain::noteRest(float x, float y)
 {
     if (!platform::desktop().pointerPositionLags())
         return;
-    constexpr int RestMs = 100;
     m_restOrigin.reset();
     m_restPoint = devicePoint(x, y);
+    // A pointer that comes back after a while may find the window elsewhere.
+    if (!m_sinceHover.isValid() || m_sinceHover.hasExpired(500)) {
+        m_hoverTrail.clear();
+        m_hoverCasts.clear();
+    }
+    m_sinceHover.start();
+    m_hoverTrail.append(m_restPoint);
+    if (platform::desktop().knowsPointerPosition()) {
+        const platform::ScreenPoint at = platform::desktop().cursorPos();
+        if (m_hoverCasts.isEmpty() || m_hoverCasts.constLast() != QPoint(at.x, at.y))
+            m_hoverCasts.append(QPoint(at.x, at.y));
+    }
+    while (m_hoverTrail.size() > HoverPoints)
+        m_hoverTrail.removeFirst();
+    while (m_hoverCasts.size() > HoverPoints)
+        m_hoverCasts.removeFirst();
+    // The pointer went on from where a drag let it go: the cast's place no longer tells the drop's.
+    if (m_settleTimer && !m_dragTrail.isEmpty() && m_restPoint != m_dragTrail.constLast())
+        m_settleTimer->stop();
     if (!m_restTimer) {
         m_restTimer = new QTimer(this);
         m_restTimer->setSingleShot(true);
-        m_restTimer->setInterval(RestMs);
+        m_restTimer->setInterval(CastLookMs);
         connect(m_restTimer, &QTimer::timeout, this, [this] {
             const platform::Desktop &desktop = platform::desktop();
-            if (QGuiApplication::mouseButtons() != Qt::NoButton || !desktop.knowsPointerPosition())
+            if (QGuiApplication::mouseButtons() != Qt::NoButton)
                 return;
-            const platform::ScreenPoint at = desktop.cursorPos();
-            m_restOrigin = QPoint(at.x - m_restPoint.x(), at.y - m_restPoint.y());
+            std::optional<QPoint> cast;
+            if (desktop.knowsPointerPosition())
+                cast = QPoint(desktop.cursorPos().x, desktop.cursorPos().y);
+            if (cast && (m_hoverCasts.isEmpty() || m_hoverCasts.constLast() != *cast)) {
+                m_hoverCasts.append(*cast);
+                if (m_hoverCasts.size() > HoverPoints)
+                    m_hoverCasts.removeFirst();
+            }
+            if (!cast || cast != m_restCast) {
+                m_restCast = cast;
+                if (++m_restLooks < CastLooks)
+                    m_restTimer->start();
+                return;
+            }
+            m_restOrigin = *cast - m_restPoint;
         });
     }
+    m_restLooks = 0;
+    m_restCast.reset();
     m_restTimer->start();
 }
 

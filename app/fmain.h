@@ -4,6 +4,7 @@
 #include "desktop.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QMainWindow>
 #include <QPointF>
 #include <QRect>
@@ -314,10 +315,29 @@ private:
     // Where the preview's top-left corner lies on the screen, in device pixels, where the pointer's
     // screen place lags its events (see pTemp_MouseDown).
     std::optional<QPoint> m_dragOrigin;
-    // The same, from the pointer at rest on the preview (noteRest).
+    // The same, from the pointer at rest on the preview (noteRest): where it rests, and the place
+    // the screen cast told when the rest was last looked at.
     QTimer *m_restTimer = nullptr;
     QPoint m_restPoint;
+    std::optional<QPoint> m_restCast;
+    int m_restLooks = 0;
     std::optional<QPoint> m_restOrigin;
+    // The pointer's last few points over the preview before a press, and the places the cast told
+    // meanwhile; since when it has been there.
+    QList<QPoint> m_hoverTrail;
+    QList<QPoint> m_hoverCasts;
+    QElapsedTimer m_sinceHover;
+    // A drag whose origin did not come from a rest: the preview points it passed (press first),
+    // the places the cast told meanwhile, and after the release the look for where it ended.
+    QList<QPoint> m_dragTrail;
+    QList<QPoint> m_dragCasts;
+    QTimer *m_settleTimer = nullptr;
+    std::optional<QPoint> m_settleCast;
+    int m_settleLooks = 0;
+    platform::ScreenPoint m_dropCorner;
+    void noteDragCast();
+    void settleDrop();
+    std::optional<QPoint> originFromHover() const;
     // The window's own title bar, where the toolkit's would not fit it (null elsewhere).
     TitleStrip *m_titleStrip = nullptr;
 

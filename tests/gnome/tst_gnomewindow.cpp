@@ -205,7 +205,7 @@ void GnomeWindowTest::resizesByItsEdges()
         QCOMPARE(*after, *before + moves);
     if (edges == (Qt::BottomEdge | Qt::LeftEdge)) {
         QDir().mkpath(QStringLiteral("shots"));
-        m_screen->read(Monitor).copy(QRect(*after, m_window->size()).adjusted(-8, -8, 8, 8))
+        m_remote->screen().copy(QRect(*after, m_window->size()).adjusted(-8, -8, 8, 8))
             .save(QStringLiteral("shots/tst_gnomewindow-grown.png"));
     }
     // Away from the edges the pointer is the window's own again.

@@ -9,6 +9,7 @@
 #include "kwintools.h"
 #include "storeprobe.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -82,10 +83,15 @@ bool KdeRunsTest::exitThroughTheMenu()
 {
     if (!m_input.key(KeyF, {KeyLeftAlt}))
         return false;
-    QTest::qWait(300);
-    if (!m_input.key(KeyE))
-        return false;
-    const bool closed = m_program.waitForFinished(10000) && m_program.exitStatus() == QProcess::NormalExit
+    // On a busy machine the menu can open well after the keys: E is typed again until it has
+    // opened and E has taken Exit. The window does nothing with an E of its own.
+    QElapsedTimer patience;
+    patience.start();
+    while (!m_program.waitForFinished(300) && !patience.hasExpired(10000)) {
+        if (!m_input.key(KeyE))
+            return false;
+    }
+    const bool closed = m_program.state() == QProcess::NotRunning && m_program.exitStatus() == QProcess::NormalExit
                         && m_program.exitCode() == 0;
     if (!closed) {
         qWarning("the program did not close through its menu: %s", m_program.readAllStandardError().constData());
