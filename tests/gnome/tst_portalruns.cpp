@@ -92,8 +92,9 @@ void PortalRunsTest::initTestCase()
     QVERIFY2(m_remote->start(), qPrintable(m_remote->error()));
     QVERIFY2(m_remote->watchScreen(), qPrintable(m_remote->error()));
     // The first frame with the pattern: beside the whole sanitizer suite it came within 0.2 to
-    // 0.8 s (frames before it can still show the desktop behind the window); the bound is for a
-    // machine far slower than that, not a sleep.
+    // 0.8 s (frames before it can still show the desktop behind the window, and one that mutter
+    // keeps back comes when waitFor draws the pattern again); the bound is for a machine far
+    // slower than that, not a sleep.
     QVERIFY(m_remote->waitFor(
         [this] { return m_remote->screen() == testsupport::patternOnScreen(Monitor, Monitor.size()); }, 30000));
     QVERIFY(m_config.isValid());

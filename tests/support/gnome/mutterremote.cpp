@@ -2,6 +2,7 @@
 #include "mutterremote.h"
 
 #include "pipewirestream.h"
+#include "screenpattern.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -215,6 +216,7 @@ bool MutterRemote::waitFor(const std::function<bool()> &done, int timeoutMs)
             return true;
         const QPoint rest = m_pointer;
         movePointer(rest + QPoint(rest.x() > 0 ? -1 : 1, 0));
+        ScreenPattern::redrawAll();
         QTest::qWait(50);
         movePointer(rest);
     }

@@ -66,8 +66,11 @@ public:
     bool screenShareDialogShown(int monitors = 1);
 
     // Waits until `done` holds. Mutter 43 can keep back the last frame of a quick run of changes
-    // until the screen changes again, so now and then the pointer twitches by a pixel and comes
-    // back, which makes it send one.
+    // until the screen changes again (a window drawn just before its stream started, a colour
+    // shown just after another): now and then the pointer twitches by a pixel and comes back, and
+    // the test's pattern windows are drawn again as they are, which makes it send one. The pointer
+    // alone, sent as metadata, did not always (the pattern missing for 10 s and more on a busy
+    // machine).
     bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000);
 
 private slots:

@@ -10,11 +10,33 @@
 
 namespace testsupport {
 
+namespace {
+QList<ScreenPattern *> &patternWindows()
+{
+    static QList<ScreenPattern *> windows;
+    return windows;
+}
+} // namespace
+
 ScreenPattern::ScreenPattern() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // No cursor of its own, so that the pointer over it keeps the compositor's.
     setCursor(Qt::ArrowCursor);
+    patternWindows().append(this);
+}
+
+ScreenPattern::~ScreenPattern()
+{
+    patternWindows().removeOne(this);
+}
+
+void ScreenPattern::redrawAll()
+{
+    for (ScreenPattern *window : patternWindows()) {
+        if (window->isVisible())
+            window->update();
+    }
 }
 
 bool ScreenPattern::showAndWait()

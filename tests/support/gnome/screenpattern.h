@@ -15,6 +15,11 @@ class ScreenPattern : public QWidget
 {
 public:
     ScreenPattern();
+    ~ScreenPattern() override;
+
+    // Draws every shown pattern window again as it is: new damage for the compositor, which then
+    // paints the screen again and sends a frame of it to its screen casts.
+    static void redrawAll();
 
     // Shows the window over the whole screen and waits until it has been drawn.
     bool showAndWait();
