@@ -96,6 +96,10 @@ public:
     QString whereText() const { return m_whereText; }
     // The folder the last picture was saved in; empty before the first save.
     QString saveFolder() const { return m_saveFolder; }
+    // Writes `image` as a PNG to the file the user named in Save As, as an export is written: in
+    // one step, and only where nothing or a regular file of the user's (or a link to one) is.
+    // Empty on success, otherwise why not.
+    QString savePicture(const QImage &image, const QString &file);
     platform::ScreenPoint cursorPos() const { return CursorPos; }
     platform::EdgeRect dragClip() const { return DragClip; }
     platform::EdgeRect screenRect() const { return ScreenRect; }

@@ -7,12 +7,16 @@
 #include "desktop.h"
 #include "label.h"
 #include "lensview.h"
+#include "safefile.h"
 #include "units.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QStringBuilder>
@@ -172,9 +176,25 @@ void fMain::saveView(const QImage &image, const QString &title, const QString &f
     if (!file.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
         file += QStringLiteral(".png");
     m_saveFolder = QFileInfo(file).absolutePath();
-    if (!image.save(file, "PNG"))
+    const QString failure = savePicture(image, file);
+    if (!failure.isEmpty())
         QMessageBox::warning(this, tr("Specklet"),
-                             tr("The picture could not be saved as %1.").arg(QDir::toNativeSeparators(file)));
+                             tr("The picture could not be saved as %1: %2").arg(QDir::toNativeSeparators(file), failure));
+}
+
+QString fMain::savePicture(const QImage &image, const QString &file)
+{
+    // Written through the same checks as the program's own files: a FIFO in the name's place would
+    // hold the window up until someone read it, a device or a link to one would swallow the
+    // picture, and another user's file is not the user's to replace (as root, it would be).
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
+    if (!writer.write(image))
+        return writer.errorString();
+    buffer.close();
+    return safefile::replaceChosen(QFile::encodeName(file), png);
 }
 
 void fMain::mnuSaveIcon_Click()

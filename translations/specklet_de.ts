@@ -560,8 +560,8 @@ AAA: normaler Text %6, groß %7</translation>
         <translation>PNG-Bilder (*.png)</translation>
     </message>
     <message>
-        <source>The picture could not be saved as %1.</source>
-        <translation>Das Bild konnte nicht als %1 gespeichert werden.</translation>
+        <source>The picture could not be saved as %1: %2</source>
+        <translation>Das Bild konnte nicht als %1 gespeichert werden: %2</translation>
     </message>
     <message>
         <source>Save Icon As</source>

@@ -258,6 +258,8 @@ private slots:
     void importReadsOnlyAPaletteSizedRegularFile();
     void exportLeavesWhatIsNoFileOfTheUsers_data();
     void exportLeavesWhatIsNoFileOfTheUsers();
+    void saveAsLeavesWhatIsNoFileOfTheUsers_data();
+    void saveAsLeavesWhatIsNoFileOfTheUsers();
     void importAndExport();
     void contrast();
     void blockColours();
@@ -790,6 +792,66 @@ void PaletteTest::exportLeavesWhatIsNoFileOfTheUsers()
         QCOMPARE(describe(chosen), chosenBefore);
         QCOMPARE(describe(real), realBefore);
         QCOMPARE(entriesOf(files.path()), listing);
+    }
+}
+
+void PaletteTest::saveAsLeavesWhatIsNoFileOfTheUsers_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("said"); // empty: written
+    QTest::newRow("a FIFO") << QStringLiteral("FIFO") << QStringLiteral("a FIFO");
+    QTest::newRow("a device") << QStringLiteral("device") << QStringLiteral("a device");
+    QTest::newRow("a link to a device") << QStringLiteral("link to device") << QStringLiteral("a device");
+    QTest::newRow("another user's file") << QStringLiteral("another user's file") << QStringLiteral("another user's file");
+    QTest::newRow("a link to the user's own file") << QStringLiteral("link to own file") << QString();
+    QTest::newRow("the user's own file") << QStringLiteral("own file") << QString();
+}
+
+void PaletteTest::saveAsLeavesWhatIsNoFileOfTheUsers()
+{
+    // Save As writes a view where the user named it as an export is written: a picture over a FIFO
+    // held the window up until someone read it, one over a link to a device vanished, and one over
+    // another user's file took it from them.
+    QFETCH(QString, what);
+    QFETCH(QString, said);
+    if (needsRoot(what) && ::geteuid() != 0)
+        QSKIP("making devices and other users' files needs root");
+    QTemporaryDir files;
+    const QString chosen = files.filePath(QStringLiteral("view.png"));
+    const QString real = lay(chosen, what, "old\n", what.startsWith(QLatin1String("another")) ? 0666 : 0600);
+    QVERIFY(!real.isEmpty());
+    // A reader on the FIFO, so that a write through it shows here rather than waiting for ever.
+    const int reader = what == QLatin1String("FIFO")
+        ? ::open(QFile::encodeName(real).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    const auto closeReader = qScopeGuard([reader] {
+        if (reader >= 0)
+            ::close(reader);
+    });
+    const QString chosenBefore = describe(chosen);
+    const QString realBefore = describe(real);
+    const QStringList listing = entriesOf(files.path());
+
+    QImage picture(5, 3, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 128, 0));
+    picture.setPixel(4, 2, qRgb(255, 209, 102));
+    fMain window;
+    const QString failure = window.savePicture(picture, chosen);
+    if (said.isEmpty()) {
+        QCOMPARE(failure, QString());
+        QCOMPARE(QImage(real, "PNG").convertToFormat(QImage::Format_RGB32), picture);
+        QCOMPARE(entriesOf(files.path()), listing);
+        if (real != chosen)
+            QCOMPARE(describe(chosen), chosenBefore);
+    } else {
+        QVERIFY2(failure.contains(said), qPrintable(failure));
+        QCOMPARE(describe(chosen), chosenBefore);
+        QCOMPARE(describe(real), realBefore);
+        QCOMPARE(entriesOf(files.path()), listing);
+        if (reader >= 0) {
+            // Nothing came through: no writer ever (0) or none now (-1, EAGAIN).
+            char byte = 0;
+            QVERIFY(::read(reader, &byte, 1) <= 0);
+        }
     }
 }
 
