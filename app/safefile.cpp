@@ -322,9 +322,18 @@ bool makeFolders(const QByteArray &folder)
         return false;
     if (::mkdir(folder.constData(), 0777) != 0)
         return errno == EEXIST;
-    if (const auto owner = ownerForNew(above))
-        return ::chown(folder.constData(), owner->first, owner->second) == 0;
-    return true;
+    const auto owner = ownerForNew(above);
+    if (!owner)
+        return true;
+    // The folder that was made, opened without following a link: the owner of the folder above
+    // may have put a link to anything in its place meanwhile, which a chown by name (as root)
+    // would hand to them.
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool given = ::fchown(fd, owner->first, owner->second) == 0;
+    ::close(fd);
+    return given;
 }
 
 Lock::Lock(const QByteArray &fileName)

@@ -3,9 +3,11 @@
 // file behind the store: where it lives, what a hand-edited one gives, what writing leaves in it
 // (foreign lines as they were, the file's mode), that a store of rubbish still opens, which files
 // are moved aside as not being stores, and a store that is a link.
+#include "safefile.h"
 #include "settingsstore.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -13,11 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(std::optional<float>)
@@ -65,6 +69,7 @@ private slots:
     void onlyWhatCannotBeAStoreIsSetAside();
     void rootKeepsAUsersFolderTheUsers_data();
     void rootKeepsAUsersFolderTheUsers();
+    void rootHandsOverNoLinkPutInTheNewFoldersPlace();
 
 private:
     // A store of its own for each test, so that no test sees another's file.
@@ -820,6 +825,61 @@ void SettingsStoreTest::rootKeepsAUsersFolderTheUsers()
     QFile written(QFile::decodeName(file));
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("[Settings]\nTop=300\n"));
+}
+
+void SettingsStoreTest::rootHandsOverNoLinkPutInTheNewFoldersPlace()
+{
+    // Root making its folder in a user's: between the folder's making and its handing over, that
+    // user may move it away and put a link in its place; handed over by name, whatever the link
+    // points at (a file of root's, such as the password database) would become the user's. Made
+    // again and again while another thread does just that, as fast as it can.
+    if (::geteuid() != 0)
+        QSKIP("only root makes folders in another user's folder");
+    const passwd *nobody = ::getpwnam("nobody");
+    QVERIFY(nobody);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray victim = QFile::encodeName(dir.filePath(QStringLiteral("root's")));
+    QFile made(QFile::decodeName(victim));
+    QVERIFY(made.open(QIODevice::WriteOnly));
+    made.close();
+    const QByteArray users = QFile::encodeName(dir.filePath(QStringLiteral("user's")));
+    QCOMPARE(::mkdir(users.constData(), 0755), 0);
+    QCOMPARE(::chown(users.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const QByteArray folder = users + "/Specklet";
+    const QByteArray aside = users + "/moved";
+
+    std::atomic<bool> done{false};
+    std::atomic<int> swapped{0};
+    std::thread user([&] {
+        while (!done.load()) {
+            struct stat status = {};
+            if (::lstat(folder.constData(), &status) == 0 && S_ISDIR(status.st_mode)
+                && ::rename(folder.constData(), aside.constData()) == 0) {
+                if (::symlink(victim.constData(), folder.constData()) == 0)
+                    ++swapped;
+                ::rmdir(aside.constData());
+            }
+        }
+    });
+    const auto stop = qScopeGuard([&] {
+        done = true;
+        user.join();
+    });
+    const auto victimOwner = [&] {
+        struct stat status = {};
+        return ::stat(victim.constData(), &status) == 0 ? status.st_uid : uid_t(-1);
+    };
+    // The swap lands between the two steps now and then; a few thousand makings give it many
+    // chances.
+    QDeadlineTimer deadline(2000);
+    for (int i = 0; i < 20000 && !deadline.hasExpired(); ++i) {
+        if (::unlink(folder.constData()) != 0)
+            ::rmdir(folder.constData());
+        (void)safefile::makeFolders(folder);
+        QCOMPARE(victimOwner(), uid_t(0));
+    }
+    QVERIFY(swapped > 0);
 }
 
 QTEST_GUILESS_MAIN(SettingsStoreTest)
