@@ -21,6 +21,7 @@
 #include <memory>
 
 using testsupport::control;
+using testsupport::moveTo;
 using testsupport::pointerPos;
 using testsupport::qtDisplay;
 using testsupport::xdotool;
@@ -36,11 +37,6 @@ bool showsDragPointer()
 {
     const testsupport::PointerImage now = testsupport::pointerImage();
     return now.image == dragPointerAsShown() && now.hotSpot == assets::DragHotSpot;
-}
-
-void moveTo(QPoint p)
-{
-    xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
 }
 
 void press(int button)

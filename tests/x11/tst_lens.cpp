@@ -30,6 +30,10 @@
 #include <memory>
 
 using testsupport::control;
+using testsupport::firstDifference;
+using testsupport::moveTo;
+using testsupport::onScreen;
+using testsupport::windowOnScreen;
 
 namespace {
 
@@ -41,39 +45,6 @@ const QByteArray BlockStore = "[Settings]\nX1=900\nY1=40\nX2=931\nY2=71\n";
 // 132 x 132 at (3, 63), the zoom bar 18 wide 5 pixels right of it, 3 pixels to spare right of the
 // bar and below the view.
 constexpr int MenuBarHeight = 15; // of the 161 x 213 window, at the default font
-
-QPoint windowOnScreen(const QWidget &window)
-{
-    return testsupport::clientOnScreen(window.winId()).topLeft();
-}
-
-// A widget's area on the screen in device pixels (Qt places it at its place times the scale,
-// rounded).
-QRect onScreen(const QWidget &widget, const QRect &area, qreal scale)
-{
-    const QWidget &window = *widget.window();
-    const QPoint inWindow = widget.mapTo(&window, area.topLeft());
-    return {windowOnScreen(window) + QPoint(qRound(inWindow.x() * scale), qRound(inWindow.y() * scale)),
-            QSize(qRound(area.width() * scale), qRound(area.height() * scale))};
-}
-
-QString firstDifference(const QImage &shown, const QImage &expected)
-{
-    if (shown.size() != expected.size())
-        return QStringLiteral("size %1 x %2, expected %3 x %4")
-            .arg(shown.width()).arg(shown.height()).arg(expected.width()).arg(expected.height());
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("device pixel %1, %2 is %3, expected %4")
-                    .arg(x).arg(y).arg(QColor(shown.pixel(x, y)).name(), QColor(expected.pixel(x, y)).name());
-    return {};
-}
-
-void moveTo(QPoint p)
-{
-    testsupport::xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-}
 
 QImage blockImage()
 {

@@ -25,6 +25,10 @@
 #include <memory>
 
 using testsupport::control;
+using testsupport::firstDifference;
+using testsupport::moveTo;
+using testsupport::onScreen;
+using testsupport::windowOnScreen;
 
 namespace {
 
@@ -46,22 +50,6 @@ constexpr QPoint Block(640, 400);
 // Where the window opens, in layout pixels: odd, so that at 125 % and 150 % it lies across device
 // pixels.
 constexpr QPoint WindowPos(3, 7);
-
-// The top-left corner of a top-level window's own area on the screen, in device pixels.
-QPoint windowOnScreen(const QWidget &window)
-{
-    return testsupport::clientOnScreen(window.winId()).topLeft();
-}
-
-// A widget's area on the screen in device pixels: Qt puts a widget at its place in the window
-// times the scale, rounded, and gives it its size times the scale.
-QRect onScreen(const QWidget &widget, const QRect &area, qreal scale)
-{
-    const QWidget &window = *widget.window();
-    const QPoint inWindow = widget.mapTo(&window, area.topLeft());
-    return {windowOnScreen(window) + QPoint(qRound(inWindow.x() * scale), qRound(inWindow.y() * scale)),
-            QSize(qRound(area.width() * scale), qRound(area.height() * scale))};
-}
 
 QRect drawingArea(const PictureBox &box, qreal scale)
 {
@@ -98,26 +86,6 @@ QImage expectedView(const Scale &scale, int zoom)
     return zoom == 0 ? expectedViewAtZoom0(scale)
                      : testsupport::zoomedView(testsupport::patternImage(QRect(Block, QSize(32, 32))), zoom,
                                                scale.viewSide);
-}
-
-// Where two images first differ, for the failure message; empty when they are the same.
-QString firstDifference(const QImage &shown, const QImage &expected)
-{
-    if (shown.size() != expected.size())
-        return QStringLiteral("size %1 x %2, expected %3 x %4")
-            .arg(shown.width()).arg(shown.height()).arg(expected.width()).arg(expected.height());
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("device pixel %1, %2 is %3, expected %4")
-                    .arg(x).arg(y)
-                    .arg(QColor(shown.pixel(x, y)).name(), QColor(expected.pixel(x, y)).name());
-    return {};
-}
-
-void moveTo(QPoint p)
-{
-    testsupport::xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
 }
 
 QString rgbText(QRgb colour)

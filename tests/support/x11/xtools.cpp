@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTest>
+#include <QColor>
+#include <QWidget>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -262,6 +264,37 @@ QString growthOver(int rounds, const std::function<void(int)> &step)
     Q_UNUSED(memory);
 #endif
     return growth.join(QStringLiteral(", "));
+}
+
+void moveTo(QPoint p)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+}
+
+QString firstDifference(const QImage &shown, const QImage &expected)
+{
+    if (shown.size() != expected.size())
+        return QStringLiteral("size %1 x %2, expected %3 x %4")
+            .arg(shown.width()).arg(shown.height()).arg(expected.width()).arg(expected.height());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("device pixel %1, %2 is %3, expected %4")
+                    .arg(x).arg(y).arg(QColor(shown.pixel(x, y)).name(), QColor(expected.pixel(x, y)).name());
+    return {};
+}
+
+QPoint windowOnScreen(const QWidget &window)
+{
+    return clientOnScreen(window.winId()).topLeft();
+}
+
+QRect onScreen(const QWidget &widget, const QRect &area, qreal scale)
+{
+    const QWidget &window = *widget.window();
+    const QPoint inWindow = widget.mapTo(&window, area.topLeft());
+    return {windowOnScreen(window) + QPoint(qRound(inWindow.x() * scale), qRound(inWindow.y() * scale)),
+            QSize(qRound(area.width() * scale), qRound(area.height() * scale))};
 }
 
 } // namespace testsupport

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // Small helpers for tests that look at the X server from outside the program under test.
 namespace testsupport {
 
@@ -44,6 +46,13 @@ PointerImage pointerImage();
 // `picture` as an X core cursor made from it shows it: opaque pixels black or white, the rest clear.
 QImage asTwoToneCursor(const QImage &picture);
 
+// Where the pointer goes through XTest, as a mouse moves it (motion of a device, not a warp).
+void moveTo(QPoint p);
+
+// Where two images first differ, as a failure message ("device pixel 3, 4 is #ffffff, expected
+// #000000", or their sizes); empty when they are the same.
+QString firstDifference(const QImage &shown, const QImage &expected);
+
 } // namespace testsupport
 
 // What the X server and the window manager have made of a window, asked of the server itself.
@@ -64,6 +73,11 @@ unsigned long topLevelOf(unsigned long window, bool *framed = nullptr);
 QRect frameOnScreen(unsigned long window);
 // The window's own area on the screen.
 QRect clientOnScreen(unsigned long window);
+// The top-left corner of a top-level widget's own area on the screen, in device pixels.
+QPoint windowOnScreen(const QWidget &window);
+// `area` of `widget` (its own coordinates) on the screen in device pixels: Qt puts a widget at its
+// place in the window times the scale, rounded, and gives it its size times the scale.
+QRect onScreen(const QWidget &widget, const QRect &area, qreal scale);
 // Whether the window manager has put a frame around the window and shown it.
 bool isFramed(unsigned long window);
 
