@@ -5,6 +5,7 @@
 #include "stretch.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
@@ -254,13 +255,72 @@ void PictureBox::showStretched(const QImage &from, const QRect &target, const QR
         emit surfaceChanged();
         return;
     }
-    // Written in place, with what went straight onto the screen before: a copy of the surface
-    // that someone holds keeps its pixels (the write detaches the surface from it first).
-    const QRect written = part | m_unwritten;
-    m_unwritten = QRect();
-    stretchNearest(m_surface, target, last.from, source, written);
-    last.surfaceKey = m_surface.cacheKey();
-    updateSurface(written);
+    // Painted by the toolkit: the paint stretches the part straight into the window's backing
+    // store, so that the view is written once on its way to the screen; the surface is written
+    // when someone reads it (or where the paint cannot draw so).
+    const QRect shown = part | m_unwritten;
+    m_unwritten = shown;
+    updateSurface(shown);
+}
+
+bool PictureBox::paintUnwritten(QPainter &painter, const QRegion &area)
+{
+    // The surface as it is, without a shown filter or a decoration over it, painted into an image
+    // of device pixels that the painter only moves (the window's backing store, unscaled).
+    if (m_filter || hasDecoration() || m_unit != SurfaceUnit::DevicePixels || m_surface.format() != QImage::Format_RGB32)
+        return false;
+    QPaintEngine *const engine = painter.paintEngine();
+    QPaintDevice *const device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto *const store = static_cast<QImage *>(device);
+    const QTransform toDevice = painter.deviceTransform();
+    // A store with alpha takes the surface's pixels as they are where they are all opaque, as
+    // the toolkit's own copy would make them.
+    const bool opaqueStore = store->format() == QImage::Format_ARGB32_Premultiplied && stretchedOpaque();
+    if ((store->format() != QImage::Format_RGB32 && !opaqueStore) || store->devicePixelRatio() != 1.0
+        || toDevice.type() > QTransform::TxTranslate || toDevice.dx() != std::round(toDevice.dx())
+        || toDevice.dy() != std::round(toDevice.dy()))
+        return false;
+    const QPoint corner = contentsRect().topLeft();
+    const QPoint offset = QPoint(int(toDevice.dx()), int(toDevice.dy())) + corner;
+    // In surface pixels: what the paint covers, and of it what only the screen is to show. Only
+    // the rectangles painted are written: a widget over the box outside them keeps its pixels.
+    const QRegion painted = area.translated(-corner) & QRegion(m_surface.rect());
+    const QRegion stretched = painted & QRegion(m_unwritten);
+    for (const QRect &part : stretched)
+        if (!store->rect().contains(part.translated(offset)))
+            return false;
+    // The rest of the paint from the surface, which holds every pixel outside the unwritten part.
+    const QRegion rest = painted - stretched;
+    if (!rest.isEmpty()) {
+        painter.save();
+        painter.setClipRegion(rest.translated(corner), Qt::IntersectClip);
+        painter.drawImage(corner, m_surface);
+        painter.restore();
+    }
+    // The same stretch, the store standing where the surface's pixel (0, 0) lies in it.
+    const Stretched &last = m_stretched;
+    for (const QRect &part : stretched) {
+        const QRect inStore = part.translated(offset);
+        QImage piece(store->bits() + qsizetype(inStore.y()) * store->bytesPerLine() + qsizetype(inStore.x()) * 4,
+                     inStore.width(), inStore.height(), store->bytesPerLine(), store->format());
+        stretchNearest(piece, last.target.translated(-part.topLeft()), last.from, last.source, piece.rect());
+    }
+    return true;
+}
+
+bool PictureBox::stretchedOpaque() const
+{
+    const Stretched &last = m_stretched;
+    const QRect read = last.source.intersected(last.from.rect());
+    for (int y = read.top(); y <= read.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(last.from.constScanLine(y));
+        for (int x = read.left(); x <= read.right(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return false;
+    }
+    return true;
 }
 
 void PictureBox::writeUnwritten()
@@ -477,6 +537,8 @@ void PictureBox::paintEvent(QPaintEvent *event)
     if (devicePixelRatioF() != m_ratio)
         fitSurface();
     if (m_ratio == 1.0) {
+        if (!m_unwritten.isEmpty() && paintUnwritten(painter, event->region()))
+            return;
         painter.drawImage(contentsRect().topLeft(), deviceImage());
         return;
     }

@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
+class QRegion;
+
 // A picture box: a sunken panel whose drawing area is backed by a persistent image of exactly that
 // size. What is drawn there survives being covered, and the image is what the stretch, the pixel
 // reads and the copies use. Mouse events carry the buttons and modifiers as bit sets (left 1,
@@ -175,6 +178,11 @@ private:
             writeUnwritten();
     }
     void writeUnwritten();
+    // Paints `area` (widget pixels) of the surface with its unwritten part stretched straight into
+    // the painter's image; false, having drawn nothing, where the painter cannot take it so.
+    bool paintUnwritten(QPainter &painter, const QRegion &area);
+    // Whether every pixel of the picture the view stretches is opaque.
+    bool stretchedOpaque() const;
 
     QImage m_surface;
     QImage m_next;       // the image redraw() draws on; the previous surface between redraws
