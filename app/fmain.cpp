@@ -336,8 +336,8 @@ void fMain::setBlockCorner(std::int16_t x, std::int16_t y)
         return std::int16_t(std::min<int>(corner + 31, std::numeric_limits<std::int16_t>::max()));
     };
     m_capture = {x, y, edge(x), edge(y)};
-    // The block moved by a key or a drag is the one to watch from now on.
-    if (m_autoRefresh)
+    // The block moved by a key, a drag or the followed pointer is the one to watch from now on.
+    if (m_autoRefresh || m_following)
         followScreen();
 }
 

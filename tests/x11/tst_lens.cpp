@@ -617,6 +617,28 @@ void LensTest::followsThePointer()
     const QRect view = viewOnScreen(*window);
     QVERIFY2(viewShows(*window, testsupport::zoomedView(testsupport::patternImage(QRect(corner, QSize(32, 32))), 0, view.width()), &why),
              qPrintable(why));
+    // And it keeps up with the screen where the block now is, with Auto Refresh off as on a
+    // first run: a window of another program comes over the block's middle.
+    QVERIFY(!control<QAction>(*window, "mnuAutoRefresh")->isChecked());
+    {
+        const QRect place(corner + QPoint(8, 8), QSize(16, 16));
+        QProcess cover;
+        cover.setProcessEnvironment(m_backdrop.processEnvironment());
+        cover.start(QStringLiteral(SPECKLET_FIXTURE_PATH),
+                    {QStringLiteral("--place"), QStringLiteral("%1,%2,%3,%4").arg(place.x()).arg(place.y())
+                         .arg(place.width()).arg(place.height()), QStringLiteral("--colour"), QStringLiteral("fa1478")});
+        QVERIFY(cover.waitForStarted());
+        while (!cover.canReadLine())
+            QVERIFY2(cover.waitForReadyRead(5000), "the cover never showed");
+        QCOMPARE(cover.readLine().trimmed(), QByteArray("ready"));
+        QImage covered = testsupport::patternImage(QRect(corner, QSize(32, 32)));
+        for (int y = 8; y < 24; ++y)
+            for (int x = 8; x < 24; ++x)
+                covered.setPixel(x, y, qRgb(0xfa, 0x14, 0x78));
+        QVERIFY2(viewShows(*window, testsupport::zoomedView(covered, 0, view.width()), &why), qPrintable(why));
+        cover.kill();
+        cover.waitForFinished();
+    }
     // Over the window itself the block stays, so that the view can be probed.
     moveTo(view.center() + QPoint(-5, -5));
     moveBy({5, 5});
