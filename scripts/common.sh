@@ -130,3 +130,33 @@ stop_xserver() {
     [ -n "${SPECKLET_XDIR:-}" ] && rm -rf "$SPECKLET_XDIR"
     SPECKLET_WM_PID='' SPECKLET_XVFB_PID='' SPECKLET_XDIR=''
 }
+
+# Ends every process still running with the runtime folder $1 in its environment: what a session's
+# bus started on demand (the document portal, the permission store) inherits the session's
+# environment but is no child of the session, and left running it holds the caller's output open,
+# so that the caller (ctest) waits for it until its own time runs out. The document portal does
+# not end on SIGTERM while its file system is mounted: what is still there after a second is
+# killed.
+stop_session_leftovers() {
+    local runtime=$1 environ pid round
+    local -a found
+    for round in 1 2; do
+        found=()
+        for environ in /proc/[0-9]*/environ; do
+            pid=${environ#/proc/}
+            pid=${pid%/environ}
+            [ "$pid" = $$ ] || [ "$pid" = "$BASHPID" ] && continue
+            grep -qzx "XDG_RUNTIME_DIR=$runtime" "$environ" 2>/dev/null && found+=("$pid")
+        done
+        [ ${#found[@]} -eq 0 ] && return 0
+        if [ "$round" = 1 ]; then
+            kill "${found[@]}" 2>/dev/null
+            for _ in 1 2 3 4 5 6 7 8 9 10; do
+                kill -0 "${found[@]}" 2>/dev/null || return 0
+                sleep 0.1
+            done
+        else
+            kill -KILL "${found[@]}" 2>/dev/null
+        fi
+    done
+}
