@@ -78,6 +78,58 @@ bool dragAtAHandsPace(testsupport::VirtualPointer &pointer, QPoint from, QPoint 
     return true;
 }
 
+// The compositor for these runs: `outputs`, no borders, and the program's window put at `window`.
+QByteArray swayConfig(const QByteArray &outputs, QPoint window)
+{
+    return outputs + "\ndefault_border none\ndefault_floating_border none\n"
+                     "focus_follows_mouse no\nxwayland disable\n"
+                     "for_window [app_id=\"^specklet$\"] move position "
+        + QByteArray::number(window.x()) + ' ' + QByteArray::number(window.y()) + '\n';
+}
+
+// Starts the program as a user does, on `sway`, with its settings in `config`. Qt's Wayland plugin
+// (6.4) keeps what was put on the clipboard to the end of the process; at an ordinary exit the leak
+// checker would report it (the X11 tests check the copies for leaks). Once its window shows at
+// `place`, `client` is where its client area begins: the window's last rows, below the menu bar.
+bool startProgram(QProcess &run, const testsupport::Sway &sway, const QString &config, QPoint place, QPoint *client)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")).replace(QStringLiteral("detect_leaks=1"), QStringLiteral("detect_leaks=0")));
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), sway.socket());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral(SPECKLET_APP_PATH), {});
+    if (!run.waitForStarted())
+        return false;
+    QRect window;
+    if (!QTest::qWaitFor([&] {
+            window = testsupport::swayWindows(QStringLiteral("specklet")).value(0);
+            return window.topLeft() == place;
+        }, Patience))
+        return false;
+    *client = window.topLeft() + QPoint(0, window.height() - fMain::ClientSize.height());
+    return true;
+}
+
+bool copied()
+{
+    return !testsupport::wlPaste(QStringLiteral("text/plain;charset=utf-8")).isEmpty();
+}
+
+// A click on the view copies its readout: once another program can paste that, the program takes
+// input (a window the compositor shows may not yet). A click is repeated only after a while: each
+// new copy ends the paste of the one before. The clipboard is emptied again afterwards.
+bool takesInput(testsupport::VirtualPointer &pointer, QPoint client)
+{
+    if (!QTest::qWaitFor([&] { return pointer.click(client + ViewMiddle) && QTest::qWaitFor(copied, 5000); }, Patience))
+        return false;
+    bool cleared = false;
+    testsupport::runTool(QStringLiteral("wl-copy"), {QStringLiteral("--clear")}, &cleared);
+    return cleared && QTest::qWaitFor([] { return !copied(); }, Patience);
+}
+
 } // namespace
 
 void WaylandSessionRunsTest::endedCompositorKeepsTheSettings_data()
@@ -91,10 +143,7 @@ void WaylandSessionRunsTest::endedCompositorKeepsTheSettings()
 {
     QFETCH(int, signal);
     testsupport::Sway sway;
-    QVERIFY(sway.start(QByteArrayLiteral("output HEADLESS-1 mode --custom 1024x768@60Hz position 0 0\n"
-                                         "default_border none\ndefault_floating_border none\n"
-                                         "focus_follows_mouse no\nxwayland disable\n"
-                                         "for_window [app_id=\"^specklet$\"] move position 640 400\n")));
+    QVERIFY(sway.start(swayConfig("output HEADLESS-1 mode --custom 1024x768@60Hz position 0 0", WindowPlace)));
     const ToolsOn tools(sway);
     QTemporaryDir config;
     QVERIFY(config.isValid());
@@ -106,34 +155,13 @@ void WaylandSessionRunsTest::endedCompositorKeepsTheSettings()
     QVERIFY(pointer.start(QStringLiteral(SPECKLET_WLPOINTER_PATH), Screen));
 
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), sway.socket());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    run.setProcessEnvironment(env);
-    run.start(QStringLiteral(SPECKLET_APP_PATH), {});
-    QVERIFY(run.waitForStarted());
     const auto stop = qScopeGuard([&] {
         run.kill();
         run.waitForFinished();
     });
-    QRect window;
-    QVERIFY(QTest::qWaitFor([&] {
-        window = testsupport::swayWindows(QStringLiteral("specklet")).value(0);
-        return window.topLeft() == WindowPlace;
-    }, Patience));
-    // The client area is the window's last rows; the menu bar is above it.
-    const QPoint client = window.topLeft() + QPoint(0, window.height() - fMain::ClientSize.height());
-
-    // A click on the view copies its readout: once another program can paste that, the program
-    // takes input (a window the compositor shows may not yet). A click is repeated only after a
-    // while: each new copy ends the paste of the one before.
-    const auto copied = [] { return !testsupport::wlPaste(QStringLiteral("text/plain;charset=utf-8")).isEmpty(); };
-    QVERIFY(QTest::qWaitFor([&] { return pointer.click(client + ViewMiddle) && QTest::qWaitFor(copied, 5000); }, Patience));
-    bool cleared = false;
-    testsupport::runTool(QStringLiteral("wl-copy"), {QStringLiteral("--clear")}, &cleared);
-    QVERIFY(cleared);
-    QVERIFY(QTest::qWaitFor([&] { return !copied(); }, Patience));
+    QPoint client;
+    QVERIFY(startProgram(run, sway, config.path(), WindowPlace, &client));
+    QVERIFY(takesInput(pointer, client));
     // A drag from the preview: the block lands where the pointer is let go. The click after it
     // copies again, and once that can be pasted the program has taken the drag too.
     QVERIFY(dragAtAHandsPace(pointer, client + PreviewMiddle, {20, 12}));
@@ -198,10 +226,7 @@ void WaylandSessionRunsTest::dragLandsWhereThePointerIsLetGo()
     QFETCH(QPoint, motion);
     QFETCH(QPoint, corner);
     testsupport::Sway sway;
-    QVERIFY(sway.start(outputs + "\ndefault_border none\ndefault_floating_border none\n"
-                                 "focus_follows_mouse no\nxwayland disable\n"
-                                 "for_window [app_id=\"^specklet$\"] move position "
-                       + QByteArray::number(window.x()) + ' ' + QByteArray::number(window.y()) + '\n'));
+    QVERIFY(sway.start(swayConfig(outputs, window)));
     const ToolsOn tools(sway);
     for (const QString &command : commands)
         QVERIFY(testsupport::swaymsg(command.split(QLatin1Char(' '))));
@@ -215,36 +240,14 @@ void WaylandSessionRunsTest::dragLandsWhereThePointerIsLetGo()
 
     // As a user starts it: default settings but for the block's place.
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Qt's Wayland plugin (6.4) keeps what was put on the clipboard to the end of the process; at
-    // the ordinary exit the leak checker would report it. The X11 tests check the copies for leaks.
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               env.value(QStringLiteral("ASAN_OPTIONS")).replace(QStringLiteral("detect_leaks=1"), QStringLiteral("detect_leaks=0")));
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), sway.socket());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::ForwardedChannels);
-    run.start(QStringLiteral(SPECKLET_APP_PATH), {});
-    QVERIFY(run.waitForStarted());
     const auto stop = qScopeGuard([&] {
         run.kill();
         run.waitForFinished();
     });
-    QRect shown;
-    QVERIFY(QTest::qWaitFor([&] {
-        shown = testsupport::swayWindows(QStringLiteral("specklet")).value(0);
-        return shown.topLeft() == window;
-    }, Patience));
-    const QPoint client = shown.topLeft() + QPoint(0, shown.height() - fMain::ClientSize.height());
-
-    // The program takes input once a click on the view copies its readout.
-    const auto copied = [] { return !testsupport::wlPaste(QStringLiteral("text/plain;charset=utf-8")).isEmpty(); };
-    QVERIFY(QTest::qWaitFor([&] { return pointer.click(client + ViewMiddle) && QTest::qWaitFor(copied, 5000); }, Patience));
-    bool cleared = false;
-    testsupport::runTool(QStringLiteral("wl-copy"), {QStringLiteral("--clear")}, &cleared);
-    QVERIFY(cleared);
-    QVERIFY(QTest::qWaitFor([&] { return !copied(); }, Patience));
+    QPoint client;
+    QVERIFY(startProgram(run, sway, config.path(), window, &client));
+    QVERIFY(takesInput(pointer, client));
 
     QVERIFY(dragAtAHandsPace(pointer, client + PreviewMiddle, motion));
     // Taken in once the click after it can be pasted; then the compositor closes the window.
