@@ -5,6 +5,7 @@
 // input picks the block; other programs paste what the program copied. The session places the
 // window at (640, 400), which a Wayland client cannot do itself.
 #include "controls.h"
+#include "filedialog.h"
 #include "fmain.h"
 #include "label.h"
 #include "pattern.h"
@@ -20,6 +21,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QWindow>
 
 #include <algorithm>
@@ -69,6 +71,8 @@ private slots:
     void aKeyOverAChangingBlockShowsTheNewBlockNext();
     void keysAndReadsNeverEndOnAnOlderBlock_data();
     void keysAndReadsNeverEndOnAnOlderBlock();
+    void aGrabAfterAnUnreportedChangeShowsIt_data();
+    void aGrabAfterAnUnreportedChangeShowsIt();
     void dragPicksTheBlock_data();
     void dragPicksTheBlock();
     void dragFromAWindowAtAHalfPixel_data();
@@ -374,6 +378,58 @@ void WaylandWindowTest::keysAndReadsNeverEndOnAnOlderBlock()
         QVERIFY2(block >= last, qPrintable(QStringLiteral("block %1 after block %2").arg(block).arg(last)));
         last = block;
     }
+}
+
+void WaylandWindowTest::aGrabAfterAnUnreportedChangeShowsIt_data()
+{
+    QTest::addColumn<QString>("then");   // what is done right after the grab
+    QTest::newRow("the views") << QString();
+    QTest::newRow("Copy Icon") << QStringLiteral("copy");
+    QTest::newRow("Save Icon As") << QStringLiteral("save");
+}
+
+void WaylandWindowTest::aGrabAfterAnUnreportedChangeShowsIt()
+{
+    QFETCH(QString, then);
+    // As on a first run, Auto Refresh off: nothing tells the program that a window redraws the
+    // block (nor that the pointer, which the compositor draws into each copy, moves over it).
+    QVERIFY(!m_window->isAutoRefresh());
+    setCorner(500, 300);
+    control<QScrollBar>("vZoom")->setValue(0);
+    m_window->CaptureIt();
+    QTRY_COMPARE(preview(), expectedPattern(QRect(500, 300, 32, 32)));
+    const auto restore = qScopeGuard([&] { m_fixture.send("pattern"); });
+
+    // A grab of the same block, on a program too busy to take the answer in: the compositor's
+    // question of a buffer is answered (the event loop turns once), it copies the block from its
+    // next frame, and its answer waits in the socket while a window redraws the block.
+    m_window->CaptureIt();
+    QThread::msleep(50);
+    QCoreApplication::processEvents();
+    QThread::msleep(50);
+    const QColor colour(0x33, 0x66, 0x99);
+    QVERIFY(m_fixture.sendWhileBusy("colour " + colour.name().mid(1).toLatin1()));
+    QThread::msleep(50);
+    // Asked for again now, the block comes as the screen shows it now, and so does what is copied
+    // or saved of it right after.
+    QImage filled(32, 32, QImage::Format_RGB32);
+    filled.fill(colour);
+    m_window->CaptureIt();
+    if (then == QLatin1String("copy")) {
+        m_window->mnuCopy_Click();
+        QImage pasted;
+        QTRY_VERIFY((pasted = QImage::fromData(testsupport::wlPaste(QStringLiteral("image/png")), "PNG"),
+                     !pasted.isNull()));
+        QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32), filled);
+    } else if (then == QLatin1String("save")) {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(QStringLiteral("block.png"));
+        testsupport::answerFileDialog(this, file);
+        m_window->mnuSaveIcon_Click();
+        QCOMPARE(QImage(file, "PNG").convertToFormat(QImage::Format_RGB32), filled);
+    }
+    QTRY_COMPARE(preview(), filled);
 }
 
 void WaylandWindowTest::dragPicksTheBlock_data()

@@ -6,6 +6,7 @@
 // views; the size and the switches across runs, and a store of today's twelve keys. One program
 // for every scale: SPECKLET_TEST_SCALE says which the run must have.
 #include "controls.h"
+#include "filedialog.h"
 #include "fmain.h"
 #include "label.h"
 #include "pattern.h"
@@ -16,15 +17,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -542,32 +540,13 @@ void LensTest::savesTheViews()
     QVERIFY(resizeTo(*window, {232, 344}));
     // The dialog is answered the way a user does: a name typed into it and Enter.
     QString dialogFolder;
-    // (The name is put in whole, so that the line's completer offers nothing for Enter to take;
-    // a dialog that is still open on the next look is answered again.)
-    const auto answer = [&](const QString &name) {
-        auto *poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [poll, name, &dialogFolder] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            auto *edit = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
-            if (!edit || !edit->isVisible())
-                return;
-            dialogFolder = dialog->directory().absolutePath();
-            edit->setText(name);
-            QTest::keyClick(edit, Qt::Key_Return);
-            if (!dialog->isVisible()) {
-                poll->stop();
-                poll->deleteLater();
-            }
-        });
-        poll->start(100);
-    };
-    answer(folder.filePath(QStringLiteral("zoomed")));
+    testsupport::answerFileDialog(this, folder.filePath(QStringLiteral("zoomed")), &dialogFolder);
     window->mnuSaveZoom_Click();
     // A name without the ending gets it.
     const QImage zoomed(folder.filePath(QStringLiteral("zoomed.png")), "PNG");
     QCOMPARE(zoomed.convertToFormat(QImage::Format_RGB32), testsupport::zoomedView(blockImage(), 2, viewOnScreen(*window).width()));
     // The next save opens the same folder.
-    answer(QStringLiteral("block.png"));
+    testsupport::answerFileDialog(this, QStringLiteral("block.png"), &dialogFolder);
     window->mnuSaveIcon_Click();
     QCOMPARE(dialogFolder, QDir(folder.path()).absolutePath());
     QCOMPARE(QImage(folder.filePath(QStringLiteral("block.png")), "PNG").convertToFormat(QImage::Format_RGB32), blockImage());
@@ -576,7 +555,7 @@ void LensTest::savesTheViews()
     QCOMPARE(storeprobe::readStore().value(QStringLiteral("SaveFolder")), QDir(folder.path()).absolutePath());
     window = open(storeprobe::readStoreBytes());
     QVERIFY(window);
-    answer(QStringLiteral("again.png"));
+    testsupport::answerFileDialog(this, QStringLiteral("again.png"), &dialogFolder);
     window->mnuSaveIcon_Click();
     QCOMPARE(dialogFolder, QDir(folder.path()).absolutePath());
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("again.png"))));

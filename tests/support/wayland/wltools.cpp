@@ -32,7 +32,13 @@ bool LineProcess::send(const QByteArray &command)
     return readLine(10000) == "ok";
 }
 
-QByteArray LineProcess::readLine(int timeoutMs)
+bool LineProcess::sendWhileBusy(const QByteArray &command)
+{
+    m_process.write(command + '\n');
+    return readLine(10000, false) == "ok";
+}
+
+QByteArray LineProcess::readLine(int timeoutMs, bool handleEvents)
 {
     // This process's own events are handled meanwhile, as they come: input that the compositor
     // sends to a window of ours arrives in the order a user would make it.
@@ -40,7 +46,10 @@ QByteArray LineProcess::readLine(int timeoutMs)
     while (!m_process.canReadLine()) {
         if (m_process.state() != QProcess::Running || deadline.hasExpired())
             return {};
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (handleEvents)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        else
+            m_process.waitForBytesWritten(5);
         m_process.waitForReadyRead(5);
     }
     return m_process.readLine().trimmed();

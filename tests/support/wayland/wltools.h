@@ -23,10 +23,13 @@ public:
     bool start(const QString &program, const QStringList &arguments);
     // Sends one command and waits for its answer; false on anything but `ok`.
     bool send(const QByteArray &command);
+    // The same while this process is busy: its event loop does not run until the answer is in,
+    // and what the compositor sends it meanwhile waits in its sockets.
+    bool sendWhileBusy(const QByteArray &command);
     ~LineProcess();
 
 private:
-    QByteArray readLine(int timeoutMs);
+    QByteArray readLine(int timeoutMs, bool handleEvents = true);
     QProcess m_process;
 };
 
