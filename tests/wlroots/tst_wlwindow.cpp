@@ -427,6 +427,9 @@ void WaylandWindowTest::aGrabAfterAnUnreportedChangeShowsIt()
         const QString file = folder.filePath(QStringLiteral("block.png"));
         testsupport::answerFileDialog(this, file);
         m_window->mnuSaveIcon_Click();
+        // The dialog had the pointer while the window did not take it: it leaves, so that the next
+        // move brings it into the window as a user's does.
+        QVERIFY(m_pointer.moveTo(QPoint(20, 20)));
         QCOMPARE(QImage(file, "PNG").convertToFormat(QImage::Format_RGB32), filled);
     }
     QTRY_COMPARE(preview(), filled);
