@@ -158,6 +158,7 @@ void fMain::pTemp_MouseUp(std::int16_t Button, std::int16_t Shift, float x, floa
     // place came from a cast that may have been behind, the cast is looked at again once it has
     // caught up (settleDrop).
     m_dragging = false;
+    m_readOnEnter = m_dragMoved && platform::desktop().readsShowPointer();
     m_releasedCorner = platform::ScreenPoint{m_capture.X1, m_capture.Y1};
     platform::desktop().pointerReleased();
     if (!settleWhereReleased())
@@ -170,6 +171,15 @@ void fMain::pTemp_MouseUp(std::int16_t Button, std::int16_t Shift, float x, floa
         noteDragCast();
         settleDrop();
     }
+}
+
+void fMain::enterEvent(QEnterEvent *event)
+{
+    QMainWindow::enterEvent(event);
+    // Let go on the block, the pointer lay in it when it was read; back in the window it is off
+    // the block, unless the window covers it.
+    if (std::exchange(m_readOnEnter, false))
+        CaptureIt();
 }
 
 // Where a client is not told where the pointer is (wlroots), the block follows the pointer's

@@ -175,6 +175,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -389,6 +390,9 @@ private:
     // moved since the press, where the desktop says the button was let go, where the block was
     // at the release, and which drag the desktop's answer is for (see findWhereReleased).
     bool m_dragMoved = false;
+    // A drag was let go with the pointer on the block, where reads show the pointer: the block is
+    // read again once the pointer comes back into the window, off the block.
+    bool m_readOnEnter = false;
     std::optional<platform::ScreenPoint> m_releasedAt;
     std::optional<platform::ScreenPoint> m_releasedCorner;
     unsigned m_dragNumber = 0;

@@ -163,6 +163,12 @@ public:
     // where it did.
     virtual void pointerReleased() {}
 
+    // Whether a read of the screen may show the pointer where it lies over the area read: a
+    // compositor that draws the pointer into its own frames (as wlroots does with one it draws in
+    // software) puts it into every copy. A block read with the pointer on it shows it until the
+    // block is read again.
+    virtual bool readsShowPointer() const { return false; }
+
     // Whether cursorPos() may still show where the pointer was a move or two ago, as when it comes
     // with the frames of a screen cast after the input events. A drag then takes the screen place
     // of its window once, at the press, and follows the pointer's own events from there.

@@ -38,6 +38,9 @@ public:
     // Waits for every read that grabLater asked for, and calls each back before returning.
     virtual void completeReads() {}
 
+    // Whether a read may show the pointer, as Desktop::readsShowPointer says.
+    virtual bool readsShowPointer() const { return false; }
+
     // The pointer's position in screen device pixels, where the source knows it.
     virtual std::optional<QPoint> pointerPos() const { return std::nullopt; }
 

@@ -205,6 +205,11 @@ bool WaylandDesktop::toolkitDrawsTitleBars() const
     return *m_toolkitDrawsTitleBars;
 }
 
+bool WaylandDesktop::readsShowPointer() const
+{
+    return m_source && m_source->readsShowPointer();
+}
+
 bool WaylandDesktop::knowsPointerPosition() const
 {
     return m_source && m_source->pointerPos().has_value();

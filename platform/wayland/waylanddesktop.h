@@ -42,6 +42,7 @@ public:
     bool findReleasedPointer(QObject *context, std::function<void(std::optional<ScreenPoint>)> found) override;
     void pointerReleased() override;
     bool pointerPositionLags() const override { return true; }
+    bool readsShowPointer() const override;
     bool knowsWindowPlacement() const override { return false; }
     bool toolkitDrawsTitleBars() const override;
     bool confinePointer(QWidget *grabber, const EdgeRect &clip, const QImage &cursor,

@@ -493,10 +493,14 @@ void WaylandWindowTest::drag(const QPoint &start, const QPoint &motion, const QP
     // And there it stays.
     QTest::qWait(150);
     QCOMPARE(corner(), settled);
-    // The compositor draws the pointer into what is read: away from the block, Copy Icon pastes
-    // what the screen shows there, as the compositor's own screenshot has it.
+    // The compositor draws the pointer into what is read, and it was let go on the block: back in
+    // the window, Copy Icon pastes what the screen shows there without it, as the compositor's own
+    // screenshot has it. Let go over the window itself, the pointer never left it: the block
+    // shows it until it is read again.
+    const bool overWindow = QRect(m_place, m_window->frameGeometry().size()).contains(pointer);
     init();
-    m_window->CaptureIt();
+    if (overWindow)
+        m_window->CaptureIt();
     m_window->mnuCopy_Click();
     const QRect block(settled, QSize(32, 32));
     const QImage expected = testsupport::grimShot(block);
@@ -680,9 +684,9 @@ QImage WaylandWindowTest::screenPixels(const QRect &area) const
 
 void WaylandWindowTest::checkBlockAsTheScreenShowsIt()
 {
-    // The pointer waits over the window, where the compositor draws it into every read.
+    // The pointer comes back into the window, off the block it was let go on (the compositor
+    // draws it into every read).
     init();
-    m_window->CaptureIt();
     const QRect block(corner(), QSize(32, 32));
     QTRY_COMPARE(preview(), screenPixels(block));
     m_window->mnuCopy_Click();

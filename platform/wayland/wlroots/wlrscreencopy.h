@@ -57,6 +57,10 @@ public:
     // Through an overlay shown from the press to the release (wlrpointerfinder.h), where the
     // compositor offers the layer shell.
     bool findReleasedPointer(std::function<void(std::optional<QPoint>)> found) override;
+    // The copies are asked without the pointer, and a compositor leaves out one it shows in a
+    // plane of its own; one it draws in software (headless, or told to use no hardware cursor)
+    // is in every frame it renders.
+    bool readsShowPointer() const override { return true; }
     void pointerReleased() override;
 
 private:
