@@ -217,9 +217,6 @@ private:
     bool grabBlockLater(const QRect &block);
     // A read that grabBlockLater asked for, `number` in the order asked, has come.
     void blockRead(std::uint64_t number, const QRect &block, const QImage &picture);
-    // Waits for the reads under way, and the read asked again after them, and shows them: for a
-    // command that takes what the views show (a copy, a save).
-    void completeReads();
 
     // The two switches of the Settings menu. Their menu marks show them; the commands and the
     // settings change them here, and the marks follow.
@@ -366,13 +363,10 @@ private:
     bool m_showing = false;
     QElapsedTimer m_sinceGrab;
 
-    // Reads that the desktop answers later: how many were asked for, the number of the one the
-    // preview shows, and the block of the newest still under way (empty for none, and once the
-    // screen has changed since it was asked), and whether a grab of that block was asked since.
+    // Reads that the desktop answers later: how many were asked for, and the number of the one the
+    // preview shows.
     std::uint64_t m_readsAsked = 0;
     std::uint64_t m_readShown = 0;
-    QRect m_readPending;
-    bool m_readAgain = false;
     bool m_dragging = false;   // the left button went down on the preview and is held
 
     // The lens: the pointer over the view (its device pixel), a Shift + drag under way and the

@@ -200,12 +200,12 @@ QString fMain::savePicture(const QImage &image, const QString &file)
 void fMain::mnuSaveIcon_Click()
 {
     // As a copy: of the block where it is now, taken before the dialog.
-    completeReads();
+    platform::desktop().completeScreenReads();
     saveView(pTemp->image(), tr("Save Icon As"), tr("icon.png"));
 }
 
 void fMain::mnuSaveZoom_Click()
 {
-    completeReads();
+    platform::desktop().completeScreenReads();
     saveView(pView->image(), tr("Save zoomed icon As"), tr("icon-zoomed.png"));
 }

@@ -33,13 +33,13 @@ void fMain::mnuCopy_Click()
 {
     // A copy right after a key or a drag is of the block where it is now: the views take in the
     // reads still under way before the copy is made of what they show.
-    completeReads();
+    platform::desktop().completeScreenReads();
     copyBitmap(pTemp->image());
 }
 
 void fMain::mnuCopyZoom_Click()
 {
-    completeReads();
+    platform::desktop().completeScreenReads();
     copyBitmap(pView->image());
 }
 

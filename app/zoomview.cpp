@@ -14,8 +14,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <utility>
-
 void fMain::CaptureIt()
 {
     const auto &[X1, Y1, X2, Y2] = m_capture;
@@ -39,34 +37,18 @@ bool fMain::grabBlockLater(const QRect &block)
 {
     if (block.width() <= 0 || block.height() <= 0)
         return false;
-    // The newest read under way is of this block, and no change has been reported since it was
-    // asked. The compositor may have copied it already, from a frame before whatever moved since
-    // without a report (the pointer it draws itself, a window while Auto Refresh is off): one more
-    // read follows when it comes, however many grabs are asked meanwhile.
-    if (block == m_readPending) {
-        m_readAgain = true;
-        return true;
-    }
     const std::uint64_t number = m_readsAsked + 1;
     const bool later = platform::desktop().grabScreenAreaLater(
         block, this, [this, number, block](platform::ScreenPixels grabbed) {
             blockRead(number, block, BitmapToPicture(grabbed.pixels, grabbed.palette));
         });
-    if (later) {
+    if (later)
         m_readsAsked = number;
-        m_readPending = block;
-        m_readAgain = false;
-    }
     return later;
 }
 
 void fMain::blockRead(std::uint64_t number, const QRect &block, const QImage &picture)
 {
-    if (number == m_readsAsked) {
-        m_readPending = QRect();
-        if (std::exchange(m_readAgain, false))
-            grabBlockLater(block);
-    }
     // Never an older picture after a newer one. Nor one of a block the rectangle has left since
     // (a key moved it): the next read shows where it is now. During a drag the newest picture
     // there is keeps the views moving with the pointer, however fast the moves come.
@@ -78,15 +60,6 @@ void fMain::blockRead(std::uint64_t number, const QRect &block, const QImage &pi
     m_readShown = number;
     pTemp->setPicture(picture);
     drawView();
-}
-
-void fMain::completeReads()
-{
-    // The reads under way come in first; the one asked again as the last of them came is then
-    // under way, and is waited for too.
-    platform::desktop().completeScreenReads();
-    if (m_readPending.isValid())
-        platform::desktop().completeScreenReads();
 }
 
 void fMain::drawView()
@@ -178,9 +151,6 @@ void fMain::followScreen()
 
 void fMain::screenChanged()
 {
-    // A read under way may have been copied from a frame before this change, its answer not in
-    // yet: the next grab asks again instead of waiting for it.
-    m_readPending = QRect();
     m_screenChanged = true;
     if (tmrRefresh->isActive())
         return;   // the next tick reads it

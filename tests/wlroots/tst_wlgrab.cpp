@@ -82,6 +82,7 @@ private slots:
     void followsTheOutputsTransformAndScale();
     void fractionalScaleReadsTheScreensOwnPixels_data();
     void fractionalScaleReadsTheScreensOwnPixels();
+    void readsAskedTogetherAreEachAnsweredInTurn();
     void watchedAreaSaysWhenItChanges();
     void findsThePointer_data();
     void findsThePointer();
@@ -241,6 +242,25 @@ void WaylandGrabTest::fractionalScaleReadsTheScreensOwnPixels()
         return true;
     };
     QTRY_VERIFY2_WITH_TIMEOUT(matches(), qPrintable(mismatch), 10000);
+}
+
+void WaylandGrabTest::readsAskedTogetherAreEachAnsweredInTurn()
+{
+    // Reads of the same area asked one after another, before the compositor has copied any (a
+    // key held down, a zoom dragged), may share its frame; each is still answered, with its
+    // area, in the order asked, an area between them included.
+    platform::WlrScreencopy source;
+    QVERIFY(source.isUsable());
+    const QRect here(100, 80, 32, 32), there(400, 300, 32, 32);
+    const QList<QRect> asked = {here, here, there, here, here};
+    QList<std::pair<int, QImage>> answers;
+    for (int i = 0; i < asked.size(); ++i)
+        QVERIFY(source.grabLater(asked[i], [&answers, i](QImage pixels) { answers.append({i, std::move(pixels)}); }));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), asked.size(), 5000);
+    for (int i = 0; i < asked.size(); ++i) {
+        QCOMPARE(answers[i].first, i);
+        QCOMPARE(answers[i].second, testsupport::patternOnScreen(asked[i], QSize(1024, 768)));
+    }
 }
 
 void WaylandGrabTest::watchedAreaSaysWhenItChanges()

@@ -47,6 +47,10 @@ public:
     // still waiting once the deadline has passed; true once the read is finished.
     bool advance();
     bool isFinished() const { return m_pending == 0; }
+    // Whether the compositor has made none of the copies yet: each is then made from a frame it
+    // renders from now on, and shows whatever has changed up to then.
+    bool copiesNothingYet() const { return m_pending > 0 && m_pending == int(m_parts.size()); }
+    const QRect &area() const { return m_area; }
     const QDeadlineTimer &deadline() const { return m_deadline; }
 
     // The pixels, once finished: exactly the area's size.

@@ -89,8 +89,23 @@ bool WlrScreencopy::grabLater(const QRect &area, std::function<void(QImage)> don
 {
     if (area.isEmpty() || !done || !takeEvents())
         return false;
-    m_reads.push_back(std::make_unique<WlrRead>(*m_connection, m_pool, area.translated(m_bounds.topLeft()),
-                                                std::move(done)));
+    const QRect onScreen = area.translated(m_bounds.topLeft());
+    // The newest read, of the same area, whose copies the compositor has still to make (as far as
+    // the events taken in just now tell) serves this one too: it shows the screen no earlier than
+    // now, and another would only wait for the same frame. Once a copy is made it may show a frame
+    // from before whatever has changed since, told or not (a window while nothing watches, the
+    // pointer where the compositor draws it): a new read is asked then.
+    if (!m_reads.empty() && m_reads.back()->area() == onScreen && !m_reads.back()->advance()
+        && m_reads.back()->copiesNothingYet()) {
+        std::function<void(QImage)> &shared = m_reads.back()->done();
+        shared = [earlier = std::move(shared), done = std::move(done)](QImage pixels) {
+            earlier(pixels);
+            done(std::move(pixels));
+        };
+        serviceEvents();
+        return true;
+    }
+    m_reads.push_back(std::make_unique<WlrRead>(*m_connection, m_pool, onScreen, std::move(done)));
     listen();
     serviceEvents();
     return true;
