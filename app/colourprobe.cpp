@@ -14,7 +14,6 @@
 #include "picturebox.h"
 #include "sampling.h"
 #include "screencapture.h"
-#include "stretch.h"
 #include "units.h"
 
 #include <QClipboard>
@@ -84,8 +83,7 @@ void fMain::pView_MouseMove(std::int16_t Button, std::int16_t Shift, float x, fl
     // read from the block itself (the preview), as far as the block reaches.
     if (colour != NoColour && m_sampleSize > 1) {
         colour = NoColour;
-        const QPoint viewPixel(units::roundHalfEven(x), units::roundHalfEven(y));
-        if (const auto blockPixel = stretchSource(m_viewDrawnFrom.target, m_viewDrawnFrom.source, viewPixel)) {
+        if (const auto blockPixel = pView->mapping().blockPixelAt(device)) {
             if (const auto mean = colour::averageAround(pTemp->surface(), *blockPixel, m_sampleSize))
                 colour = std::int32_t(qRed(*mean)) | std::int32_t(qGreen(*mean)) << 8
                     | std::int32_t(qBlue(*mean)) << 16;

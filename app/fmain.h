@@ -231,13 +231,12 @@ private:
     // The window grows: the zoomed view is the largest square the client area has room for, the
     // zoom bar along its right side, the line for the coordinates below it once there is room.
     void layoutLens(QSize client);
-    // The readout of where the pointer is and what was measured, after the view was drawn anew
-    // or the pointer moved; `device` is the view's device pixel under the pointer, if over it.
+    // The readout of where the pointer is and what was measured, after the view was drawn anew,
+    // the pointer moved over it or a measure changed.
     void updateWhere();
     // The screen pixel that the view's device pixel shows; nothing before a block is picked or
     // outside the enlarged pixels.
     std::optional<QPoint> screenPixelAt(QPoint device) const;
-    void showMeasure();
     // Writes `image` as a PNG where the user says in a file dialog.
     void saveView(const QImage &image, const QString &title, const QString &fileName);
 
@@ -345,17 +344,6 @@ private:
     std::optional<QPoint> originFromHover() const;
     // The window's own title bar, where the toolkit's would not fit it (null elsewhere).
     TitleStrip *m_titleStrip = nullptr;
-
-    // What the zoomed view was last drawn from: the preview (by its cache key, which changes with
-    // every write) and the two areas of the stretch.
-    struct ViewSource
-    {
-        qint64 preview = 0;
-        QRect target;
-        QRect source;
-        friend bool operator==(const ViewSource &, const ViewSource &) = default;
-    };
-    ViewSource m_viewDrawnFrom;
 
     QRect m_watchedBlock;           // the area the desktop reports changes of; empty for none
     bool m_screenWatched = false;   // it does report them; otherwise every tick grabs

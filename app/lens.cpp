@@ -8,7 +8,6 @@
 #include "label.h"
 #include "lensview.h"
 #include "safefile.h"
-#include "units.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -19,7 +18,6 @@
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QScrollBar>
-#include <QStringBuilder>
 
 #include <algorithm>
 
@@ -121,9 +119,11 @@ void fMain::updateWhere()
     // there is nothing to do.
     if (!m_overView && !m_measured && m_whereText.isEmpty())
         return;
-    const std::optional<QPoint> screenPixel = m_overView ? screenPixelAt(*m_overView) : std::nullopt;
+    const std::optional<QPoint> hovered = m_overView ? pView->mapping().blockPixelAt(*m_overView) : std::nullopt;
     const QPoint corner(m_capture.X1, m_capture.Y1);
-    pView->setHovered(m_overView ? pView->mapping().blockPixelAt(*m_overView) : std::nullopt);
+    const std::optional<QPoint> screenPixel =
+        hovered && m_capture.X1 >= 0 ? std::optional<QPoint>(corner + *hovered) : std::nullopt;
+    pView->setHovered(hovered);
     pView->setMeasured(m_measured && m_capture.X1 >= 0 ? std::optional<QRect>(m_measured->translated(-corner))
                                                        : std::nullopt);
 
@@ -145,16 +145,9 @@ void fMain::updateWhere()
         setWindowTitle(title);
 }
 
-void fMain::showMeasure()
-{
-    updateWhere();
-}
-
 void fMain::pView_MouseUp(std::int16_t Button, std::int16_t Shift, float x, float y)
 {
     Q_UNUSED(Shift);
-    Q_UNUSED(x);
-    Q_UNUSED(y);
     if (Button != 1 || !m_measuring)
         return;
     m_measuring = false;
@@ -163,7 +156,7 @@ void fMain::pView_MouseUp(std::int16_t Button, std::int16_t Shift, float x, floa
         m_measured.reset();
         pView_MouseDown(1, 0, x, y);
     }
-    showMeasure();
+    updateWhere();
 }
 
 void fMain::saveView(const QImage &image, const QString &title, const QString &fileName)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "lensview.h"
 
+#include "stretch.h"
 #include "units.h"
 
 #include <QWheelEvent>
@@ -139,9 +140,8 @@ void LensView::decorate(QImage &shown) const
     }
     if (m_measured) {
         // Round the squares of the measured pixels that the view shows.
-        const QRect shownPixels = m_measured->intersected(m.source);
-        if (!shownPixels.isEmpty())
-            outline(shown, m.squareOf(shownPixels.topLeft()).united(m.squareOf(shownPixels.bottomRight())));
+        if (const QRect squares = stretchTargetOf(m.target, m.source, *m_measured); !squares.isEmpty())
+            outline(shown, squares);
     }
     if (m_grid && m_hovered)
         outline(shown, m.squareOf(*m_hovered));

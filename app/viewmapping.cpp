@@ -1,21 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "viewmapping.h"
 
+#include "stretch.h"
 #include "units.h"
 
 #include <algorithm>
 #include <cstdint>
-
-namespace {
-
-// The first device pixel (from the target's start) of source pixel `i` along one axis: the least d
-// with floor(d * sourceLength / targetLength) >= i.
-int firstDevice(qint64 i, qint64 sourceLength, qint64 targetLength)
-{
-    return int((i * targetLength + sourceLength - 1) / sourceLength);
-}
-
-} // namespace
 
 ViewMapping ViewMapping::of(QSize view, QSize preview, int zoom, bool wholePixels)
 {
@@ -37,25 +27,12 @@ ViewMapping ViewMapping::of(QSize view, QSize preview, int zoom, bool wholePixel
 
 std::optional<QPoint> ViewMapping::blockPixelAt(QPoint device) const
 {
-    if (!target.contains(device) || source.isEmpty())
-        return std::nullopt;
-    const qint64 dx = device.x() - target.x();
-    const qint64 dy = device.y() - target.y();
-    return QPoint(source.x() + int(dx * source.width() / target.width()),
-                  source.y() + int(dy * source.height() / target.height()));
+    return stretchSource(target, source, device);
 }
 
 QRect ViewMapping::squareOf(QPoint pixel) const
 {
-    const qint64 i = pixel.x() - source.x();
-    const qint64 j = pixel.y() - source.y();
-    if (source.isEmpty() || target.isEmpty() || i < 0 || j < 0 || i >= source.width() || j >= source.height())
-        return {};
-    const int left = firstDevice(i, source.width(), target.width());
-    const int right = firstDevice(i + 1, source.width(), target.width());
-    const int top = firstDevice(j, source.height(), target.height());
-    const int bottom = firstDevice(j + 1, source.height(), target.height());
-    return QRect(target.x() + left, target.y() + top, right - left, bottom - top);
+    return stretchTargetOf(target, source, QRect(pixel, QSize(1, 1)));
 }
 
 int ViewMapping::smallestSquare() const

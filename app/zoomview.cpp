@@ -6,7 +6,6 @@
 #include "label.h"
 #include "lensview.h"
 #include "screencapture.h"
-#include "stretch.h"
 #include "units.h"
 #include "viewmapping.h"
 
@@ -77,10 +76,7 @@ void fMain::drawView()
     // time the view comes out the same and is left alone, and when the preview changed only the
     // part of the view that shows its changed pixels is drawn again, repainted and sent to the
     // screen.
-    const QRect &target = mapping.target;
-    const QRect &source = mapping.source;
-    pView->showStretched(pTemp->surface(), target, source);
-    m_viewDrawnFrom = {pTemp->surface().cacheKey(), target, source};
+    pView->showStretched(pTemp->surface(), mapping.target, mapping.source);
 }
 
 void fMain::vZoom_Change()

@@ -14,8 +14,7 @@
 namespace platform {
 
 X11SharedPut::X11SharedPut(Display *display)
-    : m_display(display)
-    , m_connection(display ? XGetXCBConnection(display) : nullptr)
+    : m_connection(display ? XGetXCBConnection(display) : nullptr)
 {
     const xcb_query_extension_reply_t *extension =
         m_connection ? xcb_get_extension_data(m_connection, &xcb_shm_id) : nullptr;

@@ -46,7 +46,6 @@ private:
     // `rowWidth` pixels each, and the request that tells when the server has read it.
     void sendPut(unsigned long drawable, unsigned long gc, QPoint at, QSize size, int rowWidth);
 
-    Display *m_display;
     xcb_connection_t *m_connection;
     bool m_refused = false;   // the server lacks the extension, or would not take a segment
     void *m_memory = nullptr; // mapped here, for m_bytes

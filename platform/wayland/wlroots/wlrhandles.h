@@ -14,8 +14,6 @@
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
-#include <wayland-client.h>
-
 #include <memory>
 
 namespace platform {

@@ -105,11 +105,10 @@ void WlrPointerFinder::configured(Overlay &overlay, std::uint32_t serial, std::u
     const int h = height ? int(std::min<std::uint32_t>(height, 1 << 14)) : output->logical.height();
     if (w <= 0 || h <= 0)
         return;
-    if (!overlay.buffer || !overlay.buffer->isLike(WL_SHM_FORMAT_ARGB8888, w, h, w * 4))
-        overlay.buffer = ShmBuffer::create(m_connection.shm(), WL_SHM_FORMAT_ARGB8888, w, h, w * 4);
-    if (!overlay.buffer)
+    wl_buffer *const buffer = bufferFor(overlay.buffer, m_connection.shm(), WL_SHM_FORMAT_ARGB8888, w, h, w * 4);
+    if (!buffer)
         return;
-    wl_surface_attach(overlay.surface.get(), overlay.buffer->buffer(), 0, 0);
+    wl_surface_attach(overlay.surface.get(), buffer, 0, 0);
     wl_surface_damage(overlay.surface.get(), 0, 0, w, h);
     wl_surface_commit(overlay.surface.get());
     wl_display_flush(m_connection.display());
@@ -175,7 +174,6 @@ void WlrPointerFinder::hide()
         }
     }
     m_overlays.clear();
-    wl_display_flush(m_connection.display());
     wl_display_flush(m_connection.display());
 }
 

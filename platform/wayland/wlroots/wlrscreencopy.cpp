@@ -18,18 +18,17 @@ namespace platform {
 WlrScreencopy::WlrScreencopy(const QByteArray &socket)
     : m_connection(std::make_unique<WlrConnection>(socket))
 {
-    m_expiry.setSingleShot(true);
-    // A read gives up at its deadline only on what the socket has not brought by then: the answer
-    // may be waiting in it, unread, when the timer comes first on a busy GUI thread.
-    QObject::connect(&m_expiry, &QTimer::timeout, &m_context, [this] {
+    // A read, or a search for the pointer, gives up at its deadline only on what the socket has not
+    // brought by then: the answer may be waiting in it, unread, when the timer comes first on a
+    // busy GUI thread.
+    const auto takeIn = [this] {
         m_connection->dispatchPending();
         serviceEvents();
-    });
-    m_searchExpiry.setSingleShot(true);
-    QObject::connect(&m_searchExpiry, &QTimer::timeout, &m_context, [this] {
-        m_connection->dispatchPending();
-        serviceEvents();
-    });
+    };
+    for (QTimer *timer : {&m_expiry, &m_searchExpiry}) {
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, &m_context, takeIn);
+    }
 }
 
 WlrScreencopy::~WlrScreencopy() = default;
