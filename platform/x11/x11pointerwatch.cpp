@@ -64,6 +64,12 @@ void X11PointerWatch::readEvents()
     // Every motion that arrived since the last look counts as one: the place is asked once.
     const bool motion = takeMotion(true) || m_pending;
     m_pending = false;
+    if (xcb_connection_has_error(m_connection.get())) {
+        // The display is gone, and its socket would wake this for ever; Qt's own connection ends
+        // the run.
+        m_notifier->setEnabled(false);
+        return;
+    }
     if (!motion)
         return;
     const x11::Reply<xcb_query_pointer_reply_t> pointer{
