@@ -33,7 +33,13 @@ QImage sourceImage(QSize size)
 }
 
 // Target pixel d takes source pixel source.x + floor(d * source.width / target.width), likewise
-// for rows; where either pixel lies outside its image, the target keeps what it had.
+// for rows.
+QPoint sourcePixel(const QRect &target, const QRect &source, int dx, int dy)
+{
+    return {source.x() + dx * source.width() / target.width(), source.y() + dy * source.height() / target.height()};
+}
+
+// Where either pixel lies outside its image, the target keeps what it had.
 QImage expected(QSize toSize, const QRect &target, const QImage &from, const QRect &source)
 {
     QImage out(toSize, QImage::Format_RGB32);
@@ -41,10 +47,9 @@ QImage expected(QSize toSize, const QRect &target, const QImage &from, const QRe
     for (int dy = 0; dy < target.height(); ++dy)
         for (int dx = 0; dx < target.width(); ++dx) {
             const int tx = target.x() + dx, ty = target.y() + dy;
-            const int sx = source.x() + dx * source.width() / target.width();
-            const int sy = source.y() + dy * source.height() / target.height();
-            if (out.rect().contains(tx, ty) && from.rect().contains(sx, sy))
-                out.setPixel(tx, ty, from.pixel(sx, sy));
+            const QPoint s = sourcePixel(target, source, dx, dy);
+            if (out.rect().contains(tx, ty) && from.rect().contains(s))
+                out.setPixel(tx, ty, from.pixel(s));
         }
     return out;
 }
@@ -148,12 +153,17 @@ void StretchTest::targetOfSourcePixels_data()
 
 void StretchTest::targetOfSourcePixels()
 {
-    // Every rectangle of source pixels against the target pixels that the stretch maps to them.
+    // Each target pixel's source pixel, and every rectangle of source pixels against the target
+    // pixels that the stretch maps to them; nothing outside the target.
     QFETCH(QRect, target);
     QFETCH(QRect, source);
+    for (int y = target.top(); y <= target.bottom(); ++y)
+        for (int x = target.left(); x <= target.right(); ++x)
+            QCOMPARE(stretchSource(target, source, {x, y}), sourcePixel(target, source, x - target.x(), y - target.y()));
+    for (const QPoint outside : {target.topLeft() - QPoint(1, 0), target.bottomRight() + QPoint(0, 1)})
+        QVERIFY(!stretchSource(target, source, outside));
     const auto shows = [&](QPoint targetPixel, const QRect &pixels) {
-        const auto from = stretchSource(target, source, targetPixel);
-        return from && pixels.contains(*from);
+        return pixels.contains(sourcePixel(target, source, targetPixel.x() - target.x(), targetPixel.y() - target.y()));
     };
     const QList<QRect> rects{QRect(source.topLeft(), QSize(1, 1)),
                              QRect(source.bottomRight(), QSize(1, 1)),

@@ -13,6 +13,7 @@
 #include "tools.h"
 #include "wltools.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPainter>
 #include <QProcess>
@@ -79,6 +80,7 @@ private slots:
     void dragFromAWindowAtAHalfPixel();
     void aClickRightAfterADragReachesTheWindowUnderIt();
     void keepsWhatWaylandCannotDo();
+    void followingIsNotOfferedWhereThePointerIsNotTold();
     // With a second output beside the first, at scale 2 (it stays to the end).
     void dragCarriesTheBlockOntoTheOtherOutput_data();
     void dragCarriesTheBlockOntoTheOtherOutput();
@@ -585,6 +587,18 @@ void WaylandWindowTest::dragFromAWindowAtAHalfPixel()
     QCOMPARE(m_place, QPoint((Screen.width() - m_window->frameGeometry().width()) / 2,
                              (Screen.height() - m_window->frameGeometry().height()) / 2));
     drag(start, motion, picked);
+}
+
+void WaylandWindowTest::followingIsNotOfferedWhereThePointerIsNotTold()
+{
+    // A wlroots compositor tells no client where the pointer is: the item says so and does nothing.
+    auto *follow = control<QAction>("mnuFollow");
+    QVERIFY(!follow->isEnabled());
+    QCOMPARE(follow->text(), QStringLiteral("&Follow the pointer (the compositor does not tell where the pointer is)"));
+    follow->trigger();
+    m_window->mnuFollow_Click();
+    QVERIFY(!m_window->isFollowingPointer());
+    QVERIFY(!follow->isChecked());
 }
 
 void WaylandWindowTest::keepsWhatWaylandCannotDo()

@@ -10,7 +10,6 @@
 #include "blockcolourswindow.h"
 #include "controls.h"
 #include "fmain.h"
-#include "lensview.h"
 #include "patternwindow.h"
 #include "picturebox.h"
 #include "xtools.h"
@@ -409,7 +408,7 @@ void AutoRefreshTest::gridStaysOnTheScreen()
     const auto gridLines = [&](const QColor &under) {
         testsupport::syncX();
         const QImage shown = testsupport::readScreen(onScreen);
-        const QRgb line = LensView::gridColour(under.rgb()) & 0xffffff;
+        const QRgb line = testsupport::gridLineColour(under.rgb()) & 0xffffff;
         int lines = 0;
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x)

@@ -63,11 +63,7 @@ QImage withGrid(QImage view, int z, QPoint hovered)
 {
     const int side = view.width();
     const auto luma = [](QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000; };
-    const auto line = [&](QRgb c) {
-        const bool light = luma(c) >= 128;
-        const auto shift = [light](int v) { return light ? v / 2 : v + (255 - v) / 2; };
-        return qRgb(shift(qRed(c)), shift(qGreen(c)), shift(qBlue(c)));
-    };
+    const auto line = testsupport::gridLineColour;
     const QImage plain = view;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
@@ -688,6 +684,18 @@ void LensTest::sizeAndSwitchesAcrossRuns()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QTRY_VERIFY(screen.contains(window->frameGeometry()));
     QVERIFY(window->width() > 161);
+
+    // Following the pointer comes back in the next run, and so does turning it off.
+    for (const bool on : {true, false}) {
+        control<QAction>(*window, "mnuFollow")->trigger();
+        QCOMPARE(window->isFollowingPointer(), on);
+        window->close();
+        QCOMPARE(storeprobe::readStore().value("FollowPointer"), on ? QStringLiteral("True") : QStringLiteral("False"));
+        window = open(storeprobe::readStoreBytes());
+        QVERIFY(window);
+        QCOMPARE(window->isFollowingPointer(), on);
+        QCOMPARE(control<QAction>(*window, "mnuFollow")->isChecked(), on);
+    }
 }
 
 void LensTest::todaysStoreOpensTodaysWindow()

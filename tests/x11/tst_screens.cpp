@@ -112,9 +112,7 @@ void ScreensTest::dragCarriesTheBlockAcrossTheSeam()
     window.setBlockCorner(400, 200);
     auto *pTemp = testsupport::control<PictureBox>(window, "pTemp");
     const QPoint from = pTemp->mapToGlobal(pTemp->contentsRect().center());
-    const auto moveTo = [](QPoint p) {
-        testsupport::xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-    };
+    using testsupport::moveTo;
     // Real input through the X server, in steps from the preview to the release.
     moveTo(from + QPoint(1, 1));
     moveTo(from);

@@ -80,4 +80,11 @@ std::optional<QPoint> findIn(const QImage &screen, const QImage &patch)
     return std::nullopt;
 }
 
+QRgb gridLineColour(QRgb under)
+{
+    const bool light = (299 * qRed(under) + 587 * qGreen(under) + 114 * qBlue(under)) / 1000 >= 128;
+    const auto shift = [light](int v) { return light ? v / 2 : v + (255 - v) / 2; };
+    return qRgb(shift(qRed(under)), shift(qGreen(under)), shift(qBlue(under)));
+}
+
 } // namespace testsupport

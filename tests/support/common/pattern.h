@@ -37,4 +37,8 @@ std::optional<QPoint> findIn(const QImage &screen, const QImage &patch);
 // preview's centre square.
 QImage zoomedView(const QImage &preview, int z, int side = 128);
 
+// A pixel grid line over colour `under`: each channel halfway to black on a light colour (luma,
+// 0.299 R + 0.587 G + 0.114 B, of 128 or more), halfway to white on a dark one.
+QRgb gridLineColour(QRgb under);
+
 } // namespace testsupport
