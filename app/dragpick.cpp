@@ -26,6 +26,15 @@ constexpr int DropLookMs = 40;
 constexpr int DropLooks = 75;
 // The points kept of the pointer's way over the preview, and of the places the cast told meanwhile.
 constexpr qsizetype HoverPoints = 8;
+
+// Where the desktop says the pointer is, read once, where it knows.
+std::optional<QPoint> pointerPlace(const platform::Desktop &desktop)
+{
+    if (!desktop.knowsPointerPosition())
+        return std::nullopt;
+    const platform::ScreenPoint at = desktop.cursorPos();
+    return QPoint(at.x, at.y);
+}
 } // namespace
 
 void fMain::pTemp_MouseDown(std::int16_t Button, std::int16_t Shift, float x, float y)
@@ -238,9 +247,7 @@ void fMain::settleDrop()
             // A key or another drag since has the last word.
             if (m_dragging || m_dragTrail.isEmpty() || m_capture.X1 != m_dropCorner.x || m_capture.Y1 != m_dropCorner.y)
                 return;
-            std::optional<QPoint> cast;
-            if (desktop.knowsPointerPosition())
-                cast = QPoint(desktop.cursorPos().x, desktop.cursorPos().y);
+            const std::optional<QPoint> cast = pointerPlace(desktop);
             if (!cast || cast != m_settleCast) {
                 m_settleCast = cast;
                 if (++m_settleLooks < DropLooks)
@@ -306,9 +313,7 @@ void fMain::noteRest(float x, float y)
             const platform::Desktop &desktop = platform::desktop();
             if (QGuiApplication::mouseButtons() != Qt::NoButton)
                 return;
-            std::optional<QPoint> cast;
-            if (desktop.knowsPointerPosition())
-                cast = QPoint(desktop.cursorPos().x, desktop.cursorPos().y);
+            const std::optional<QPoint> cast = pointerPlace(desktop);
             if (cast && (m_hoverCasts.isEmpty() || m_hoverCasts.constLast() != *cast)) {
                 m_hoverCasts.append(*cast);
                 if (m_hoverCasts.size() > HoverPoints)
