@@ -6,6 +6,7 @@
 #include "units.h"
 
 #include <QCursor>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QTimer>
@@ -26,6 +27,9 @@ constexpr int DropLookMs = 40;
 constexpr int DropLooks = 75;
 // The points kept of the pointer's way over the preview, and of the places the cast told meanwhile.
 constexpr qsizetype HoverPoints = 8;
+// How far up and left of the block the drawn pointer may still reach into it: pointer themes draw
+// the arrow right of and below its hot spot, 24 pixels at the usual size; this allows twice that.
+constexpr int PointerReach = 48;
 
 // Where the desktop says the pointer is, read once, where it knows.
 std::optional<QPoint> pointerPlace(const platform::Desktop &desktop)
@@ -167,8 +171,9 @@ void fMain::pTemp_MouseUp(std::int16_t Button, std::int16_t Shift, float x, floa
     // place came from a cast that may have been behind, the cast is looked at again once it has
     // caught up (settleDrop).
     m_dragging = false;
-    m_readOnEnter = m_dragMoved && platform::desktop().readsShowPointer();
+    m_readOffBlock = m_dragMoved && platform::desktop().readsShowPointer();
     m_releasedCorner = platform::ScreenPoint{m_capture.X1, m_capture.Y1};
+    m_releasedInPreview = devicePoint(x, y);
     platform::desktop().pointerReleased();
     if (!settleWhereReleased())
         CaptureIt();
@@ -185,10 +190,31 @@ void fMain::pTemp_MouseUp(std::int16_t Button, std::int16_t Shift, float x, floa
 void fMain::enterEvent(QEnterEvent *event)
 {
     QMainWindow::enterEvent(event);
-    // Let go on the block, the pointer lay in it when it was read; back in the window it is off
-    // the block, unless the window covers it.
-    if (std::exchange(m_readOnEnter, false))
-        CaptureIt();
+    // Let go on the block, the pointer lay in it when it was read: back in the window, it may be
+    // off the block.
+    readOnceOffBlock(event->position());
+}
+
+// After a drag let go with the pointer on the block, where reads show the pointer: the block is
+// read again once the pointer is off it. Where the release was placed exactly, the block's place
+// in the window is known, and a pointer in the window is off the block once neither its hot spot
+// nor the arrow drawn from it lies over the block (the block may show the window itself, and the
+// pointer then never leaves the window). Otherwise the pointer back in the window is taken as off
+// the block.
+void fMain::readOnceOffBlock(QPointF inWindow)
+{
+    if (!m_readOffBlock)
+        return;
+    if (m_blockInPreview) {
+        const QPointF inPreview = pTemp->mapFrom(this, inWindow);
+        const QPoint at = devicePoint(float(inPreview.x()), float(inPreview.y()));
+        const int reach = int(std::ceil(PointerReach * pTemp->devicePixelsPerPixel()));
+        if (m_blockInPreview->adjusted(-reach, -reach, 0, 0).contains(at))
+            return;
+    }
+    m_readOffBlock = false;
+    m_blockInPreview.reset();
+    CaptureIt();
 }
 
 // Where a client is not told where the pointer is (wlroots), the block follows the pointer's
@@ -202,6 +228,7 @@ void fMain::findWhereReleased()
     m_dragMoved = false;
     m_releasedAt.reset();
     m_releasedCorner.reset();
+    m_blockInPreview.reset();
     ++m_dragNumber;
     platform::Desktop &desktop = platform::desktop();
     if (desktop.knowsPointerPosition())
@@ -226,6 +253,10 @@ bool fMain::settleWhereReleased()
         return false;
     CursorPos = clampToDragClip(at);
     setBlockCorner(std::int16_t(CursorPos.x), std::int16_t(CursorPos.y));
+    // Let go at a known point of the preview and a known place on the screen: the block's place
+    // is known in the preview's own terms too.
+    const QRect block(QPoint(m_capture.X1, m_capture.Y1), QPoint(m_capture.X2, m_capture.Y2));
+    m_blockInPreview = block.translated(m_releasedInPreview - QPoint(at.x, at.y));
     CaptureIt();
     return true;
 }

@@ -17,6 +17,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QScreen>
 #include <QScrollBar>
@@ -568,6 +569,10 @@ bool fMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && watched == centralWidget())
         layoutLens(static_cast<QResizeEvent *>(event)->size());
+    // Every move of the pointer over the window reaches its own window first, whichever widget
+    // it is over and whether or not that one tracks the pointer.
+    if (event->type() == QEvent::MouseMove && m_readOffBlock && watched == windowHandle())
+        readOnceOffBlock(static_cast<QMouseEvent *>(event)->position());
     if (event->type() == QEvent::KeyPress && isActiveWindow()) {
         // A key goes first to the widget with the focus (or the window when none has it) and may
         // then travel up to its parents; it is previewed once, on its first stop.

@@ -293,6 +293,7 @@ private:
     // block's corner at the press moved by the pointer's motion since (x, y in preview pixels).
     platform::ScreenPoint dragPointer(float x, float y) const;
     QPoint devicePoint(float x, float y) const;
+    void readOnceOffBlock(QPointF inWindow);
     void noteRest(float x, float y);
     void findWhereReleased();
     bool settleWhereReleased();
@@ -373,8 +374,12 @@ private:
     // at the release, and which drag the desktop's answer is for (see findWhereReleased).
     bool m_dragMoved = false;
     // A drag was let go with the pointer on the block, where reads show the pointer: the block is
-    // read again once the pointer comes back into the window, off the block.
-    bool m_readOnEnter = false;
+    // read again once the pointer is off it (readOnceOffBlock), known where the release was
+    // placed exactly by the block's place in the preview's device pixels (the point let go at in
+    // them is kept until then).
+    bool m_readOffBlock = false;
+    QPoint m_releasedInPreview;
+    std::optional<QRect> m_blockInPreview;
     std::optional<platform::ScreenPoint> m_releasedAt;
     std::optional<platform::ScreenPoint> m_releasedCorner;
     unsigned m_dragNumber = 0;

@@ -496,19 +496,27 @@ void WaylandWindowTest::drag(const QPoint &start, const QPoint &motion, const QP
     QTest::qWait(150);
     QCOMPARE(corner(), settled);
     // The compositor draws the pointer into what is read, and it was let go on the block: back in
-    // the window, Copy Icon pastes what the screen shows there without it, as the compositor's own
-    // screenshot has it. Let go over the window itself, the pointer never left it: the block
-    // shows it until it is read again.
-    const bool overWindow = QRect(m_place, m_window->frameGeometry().size()).contains(pointer);
-    init();
-    if (overWindow)
-        m_window->CaptureIt();
-    m_window->mnuCopy_Click();
+    // the window, off the block, the preview and Copy Icon show what the screen shows there
+    // without it, as the compositor's own screenshot has it. Let go over the window itself, the
+    // pointer never leaves the window: it moves away from the block within it (to the window's
+    // corner farthest from it), and stays there.
+    const QRect window(m_place, m_window->frameGeometry().size());
     const QRect block(settled, QSize(32, 32));
+    if (window.contains(pointer)) {
+        const QRect inside = window.adjusted(8, 8, -8, -8);
+        const QPoint away(block.center().x() < window.center().x() ? inside.right() : inside.left(),
+                          block.center().y() < window.center().y() ? inside.bottom() : inside.top());
+        QVERIFY(!block.adjusted(-48, -48, 0, 0).contains(away));
+        QVERIFY(m_pointer.moveTo(away));
+    } else {
+        init();
+    }
     const QImage expected = testsupport::grimShot(block);
     QCOMPARE(expected.size(), block.size());
-    if (!block.intersects(QRect(m_place, m_window->frameGeometry().size())))
+    if (!block.intersects(window))
         QCOMPARE(expected, expectedPattern(block));
+    QTRY_COMPARE(preview(), expected);
+    m_window->mnuCopy_Click();
     QImage pasted;
     QTRY_VERIFY((pasted = QImage::fromData(testsupport::wlPaste(QStringLiteral("image/png")), "PNG"),
                  !pasted.isNull() && pasted.convertToFormat(QImage::Format_RGB32) == expected));
