@@ -51,6 +51,8 @@ void fMain::pTemp_MouseDown(std::int16_t Button, std::int16_t Shift, float x, fl
         setFollowing(false);
     m_dragPress = QPointF(x, y);
     m_dragging = true;
+    // The new drag reads the block as it goes: no read waits for the pointer to leave it.
+    m_readOffBlock = false;
     // The bounds as the screen is now, as for a key.
     computeBounds();
     findWhereReleased();
