@@ -11,8 +11,8 @@ QString resourcePath(const QString &file)
 QIcon mainIcon()
 {
     QIcon icon;
-    icon.addFile(resourcePath(QStringLiteral("specklet.png")), QSize(32, 32));
-    icon.addFile(resourcePath(QStringLiteral("specklet-256.png")), QSize(256, 256));
+    icon.addFile(resourcePath(QStringLiteral("icon.png")), QSize(32, 32));
+    icon.addFile(resourcePath(QStringLiteral("icon-256.png")), QSize(256, 256));
     return icon;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The drawings. Small pictures are either pixel art (rows of characters, one per pixel) or painted
-// with antialiasing and reduced to a small palette. specklet.svg is written by hand: keep it in
+// with antialiasing and reduced to a small palette. icon.svg is written by hand: keep it in
 // step with paintMainIcon().
 
 #include "generator.h"

@@ -42,8 +42,8 @@ int main(int argc, char **argv)
     if (!dir.exists())
         fail(QStringLiteral("no such folder: %1").arg(args.at(1)));
 
-    writePng(dir, QStringLiteral("specklet.png"), mainIcon(32));
-    writePng(dir, QStringLiteral("specklet-256.png"), mainIcon(256));
+    writePng(dir, QStringLiteral("icon.png"), mainIcon(32));
+    writePng(dir, QStringLiteral("icon-256.png"), mainIcon(256));
     writePng(dir, QStringLiteral("about.png"), aboutIcon());
     writePng(dir, QStringLiteral("drag.png"), dragPointer());
     writePng(dir, QStringLiteral("probe.png"), probePointer());

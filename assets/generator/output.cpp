@@ -108,7 +108,7 @@ QString logoFrameName(int i)
 // ground, one picture to a row; the 256-pixel icon at its own size at the bottom.
 void writeContactSheet(const QDir &dir, const QString &path)
 {
-    const QStringList singles = {QStringLiteral("specklet.png"), QStringLiteral("about.png"),
+    const QStringList singles = {QStringLiteral("icon.png"), QStringLiteral("about.png"),
                                  QStringLiteral("drag.png"),     QStringLiteral("probe.png"),
                                  QStringLiteral("link.png"),     QStringLiteral("position.png"),
                                  QStringLiteral("size.png")};
@@ -159,7 +159,7 @@ void writeContactSheet(const QDir &dir, const QString &path)
         p.drawImage(QRect(8 + (i % 9) * FrameCell, y + (i / 9) * FrameCell, 32 * FrameZoom, 32 * FrameZoom), image);
     }
     y += 4 * FrameCell;
-    const QImage large = load(QStringLiteral("specklet-256.png"));
+    const QImage large = load(QStringLiteral("icon-256.png"));
     for (int kind = 0; kind < 3; ++kind) {
         const QRect r(8 + kind * 264, y, 256, 256);
         ground(r, kind);

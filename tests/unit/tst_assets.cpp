@@ -262,7 +262,7 @@ void TestAssets::smallPalettes_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("maxColours");
-    QTest::newRow("main icon") << QStringLiteral("specklet.png") << QSize(32, 32) << 16;
+    QTest::newRow("main icon") << QStringLiteral("icon.png") << QSize(32, 32) << 16;
     QTest::newRow("about icon") << QStringLiteral("about.png") << QSize(32, 32) << 16;
     QTest::newRow("link pointer") << QStringLiteral("link.png") << QSize(32, 32) << 16;
     QTest::newRow("drag pointer") << QStringLiteral("drag.png") << QSize(32, 32) << 3;
