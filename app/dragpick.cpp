@@ -257,8 +257,7 @@ bool fMain::settleWhereReleased()
     setBlockCorner(std::int16_t(CursorPos.x), std::int16_t(CursorPos.y));
     // Let go at a known point of the preview and a known place on the screen: the block's place
     // is known in the preview's own terms too.
-    const QRect block(QPoint(m_capture.X1, m_capture.Y1), QPoint(m_capture.X2, m_capture.Y2));
-    m_blockInPreview = block.translated(m_releasedInPreview - QPoint(at.x, at.y));
+    m_blockInPreview = m_capture.area().translated(m_releasedInPreview - QPoint(at.x, at.y));
     CaptureIt();
     return true;
 }

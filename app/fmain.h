@@ -70,6 +70,9 @@ public:
         std::int16_t Y1 = 0;
         std::int16_t X2 = 31;
         std::int16_t Y2 = 31;
+        // The same on the screen, in device pixels; worked out in full-width integers, so that a
+        // block at the end of the 16-bit range comes out narrower, never negative.
+        QRect area() const { return QRect(QPoint(X1, Y1), QPoint(X2, Y2)); }
         friend bool operator==(const CaptureRect &, const CaptureRect &) = default;
     };
     CaptureRect captureRect() const { return m_capture; }

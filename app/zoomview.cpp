@@ -15,19 +15,16 @@
 
 void fMain::CaptureIt()
 {
-    const auto &[X1, Y1, X2, Y2] = m_capture;
-    if (X1 >= 0) {
-        lTopLeft->setCaption(QString::number(X1) + QStringLiteral(", ") + QString::number(Y1));
-        // Sizes are worked out in full-width integers, so that a block at the end of the 16-bit
-        // range comes out narrower, never negative.
+    if (m_capture.X1 >= 0) {
+        const QRect block = m_capture.area();
+        lTopLeft->setCaption(QString::number(block.x()) + QStringLiteral(", ") + QString::number(block.y()));
         m_screenChanged = false;
         m_sinceGrab.start();
-        const std::int16_t width = std::int16_t(int(X2) - int(X1) + 1);
-        const std::int16_t height = std::int16_t(int(Y2) - int(Y1) + 1);
         // Where the desktop answers later, the preview follows when the pixels come; the zoomed
         // view is drawn from the preview as it is meanwhile.
-        if (!grabBlockLater(QRect(X1, Y1, width, height)))
-            pTemp->setPicture(GrabScreenArea(X1, Y1, width, height));
+        if (!grabBlockLater(block))
+            pTemp->setPicture(GrabScreenArea(m_capture.X1, m_capture.Y1, std::int16_t(block.width()),
+                                             std::int16_t(block.height())));
     }
     drawView();
 }
@@ -53,8 +50,7 @@ void fMain::blockRead(std::uint64_t number, const QRect &block, const QImage &pi
     // there is keeps the views moving with the pointer, however fast the moves come.
     if (number <= m_readShown)
         return;
-    const auto &[X1, Y1, X2, Y2] = m_capture;
-    if (!m_dragging && block != QRect(X1, Y1, int(X2) - int(X1) + 1, int(Y2) - int(Y1) + 1))
+    if (!m_dragging && block != m_capture.area())
         return;
     m_readShown = number;
     pTemp->setPicture(picture);
@@ -121,11 +117,10 @@ void fMain::showViewsDirectly(bool on)
 
 void fMain::followScreen()
 {
-    const auto &[X1, Y1, X2, Y2] = m_capture;
     const bool showing = isVisible() && !isMinimized();
     // Following the pointer keeps up with the screen too.
-    const bool wanted = (m_autoRefresh || m_following) && showing && X1 >= 0;
-    const QRect block = wanted ? QRect(X1, Y1, int(X2) - int(X1) + 1, int(Y2) - int(Y1) + 1) : QRect();
+    const bool wanted = (m_autoRefresh || m_following) && showing && m_capture.X1 >= 0;
+    const QRect block = wanted ? m_capture.area() : QRect();
     if (block != m_watchedBlock) {
         m_watchedBlock = block;
         // An empty block ends the watch. Of a new one nothing is known until it is read.
