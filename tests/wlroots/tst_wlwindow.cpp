@@ -499,10 +499,17 @@ void WaylandWindowTest::drag(const QPoint &start, const QPoint &motion, const QP
     // the window, off the block, the preview and Copy Icon show what the screen shows there
     // without it, as the compositor's own screenshot has it. Let go over the window itself, the
     // pointer never leaves the window: it moves away from the block within it (to the window's
-    // corner farthest from it), and stays there.
+    // corner farthest from it), and stays there. On the way it stops just up and left of the
+    // block, where its hot spot is off the block but the arrow drawn from it is not: a read there
+    // would keep part of the arrow.
     const QRect window(m_place, m_window->frameGeometry().size());
     const QRect block(settled, QSize(32, 32));
     if (window.contains(pointer)) {
+        const QPoint nearBlock = settled - QPoint(6, 6);
+        if (window.contains(nearBlock) && !motion.isNull()) {
+            QVERIFY(m_pointer.moveTo(nearBlock));
+            QTest::qWait(100);
+        }
         const QRect inside = window.adjusted(8, 8, -8, -8);
         const QPoint away(block.center().x() < window.center().x() ? inside.right() : inside.left(),
                           block.center().y() < window.center().y() ? inside.bottom() : inside.top());
